@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "console/files.h"
+#include "console/screen.h"
+
+namespace fq {
+
+// The platform as the program sees it: the text screen, the keyboard, the printer, the
+// files and the free-memory query. The terminal back-end and the in-memory back-end of
+// the tests derive from it.
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  Screen Scr;
+  FileSystem Files;
+
+  // Is a key waiting? Never blocks and takes nothing.
+  bool KeyPressed();
+  // Blocks until a key is waiting and leaves it there. The screen is shown first.
+  void WaitForKey();
+  // Takes the next key byte, waiting for one if needed.
+  std::uint8_t ReadKey();
+
+  // The printer. Each returns 0 or an error code.
+  virtual int PrinterOpen() = 0;
+  virtual int PrinterWrite(std::string_view bytes) = 0;
+  virtual int PrinterClose() = 0;
+
+  // Free memory in bytes.
+  virtual std::uint64_t FreeMemory() = 0;
+
+ protected:
+  // Moves keys that have arrived into Keys_. With block set, waits until at least one
+  // key has arrived.
+  virtual void Fetch(bool block) = 0;
+  // Shows the screen: called when the program waits for a key and none is queued.
+  virtual void Present() {}
+
+  std::deque<std::uint8_t> Keys_;
+};
+
+}  // namespace fq

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+namespace fq {
+
+// Thrown when the program waits for a key and the test has queued none: the test gets
+// control back with the program's state exactly as it was at that wait.
+struct KeysExhausted {};
+
+// The console of the tests: a key queue a test fills, a screen it reads, a printer that
+// records what it is sent and can be told to fail.
+class MemoryConsole : public Console {
+ public:
+  void Push(std::uint8_t key) { Keys_.push_back(key); }
+  void Push(std::initializer_list<std::uint8_t> keys) {
+    for (auto k : keys) Keys_.push_back(k);
+  }
+  void Type(std::string_view text) {
+    for (char c : text) Keys_.push_back(static_cast<std::uint8_t>(c));
+  }
+  void PushExtended(std::uint8_t code) { Push({0, code}); }
+  std::size_t QueuedKeys() const { return Keys_.size(); }
+  void ClearKeys() { Keys_.clear(); }
+
+  // Times the program has waited for a key with none queued.
+  int Presents = 0;
+
+  // The printer: everything written since the last open, and the row (counted from 1)
+  // whose write fails, 0 for none; PrinterOpenError fails the open itself.
+  std::string Printed;
+  int PrinterFailAtWrite = 0;
+  int PrinterOpenError = 0;
+  int PrinterWrites = 0;
+  bool PrinterIsOpen = false;
+
+  std::uint64_t FreeBytes = 1ull << 30;
+
+  int PrinterOpen() override;
+  int PrinterWrite(std::string_view bytes) override;
+  int PrinterClose() override;
+  std::uint64_t FreeMemory() override { return FreeBytes; }
+
+ protected:
+  void Fetch(bool block) override {
+    if (block && Keys_.empty()) throw KeysExhausted{};
+  }
+  void Present() override { ++Presents; }
+};
+
+}  // namespace fq
