@@ -56,8 +56,8 @@ int FileSystem::WriteFileAtomic(std::string_view name, const void* bytes, std::s
   const std::string target = PathOf(name);
   const auto slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
-  std::string tmp = (dir == "." && slash == std::string::npos ? std::string() : dir + "/") +
-                    ".fquill-XXXXXX";
+  std::string tmp =
+      (dir == "." && slash == std::string::npos ? std::string() : dir + "/") + ".fquill-XXXXXX";
   if (int e = Injected(FailNextOpen)) return e;
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return errno;

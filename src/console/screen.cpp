@@ -20,7 +20,9 @@ void Screen::ClearRect(int left, int top, int right, int bottom) {
     for (int col = left; col <= right; ++col) Cells_[Index(col, row)] = Cell{' ', Attr_};
 }
 
-void Screen::ClearToLineEnd() { ClearRect(CurCol_, CurRow_, ScreenCols, CurRow_); }
+void Screen::ClearToLineEnd() {
+  ClearRect(CurCol_, CurRow_, ScreenCols, CurRow_);
+}
 
 void Screen::GotoXY(int col, int row) {
   if (col < 1 || col > ScreenCols || row < 1 || row > ScreenRows) return;
@@ -57,6 +59,8 @@ void Screen::WriteInt(long value, int width) {
   Write(digits);
 }
 
-void Screen::LineEnd() { NextRow(); }
+void Screen::LineEnd() {
+  NextRow();
+}
 
 }  // namespace fq

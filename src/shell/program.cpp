@@ -1,1 +1,101 @@
-namespace fq {}
+#include "shell/program.h"
+
+#include "editor/editor.h"
+#include "shell/settings.h"
+
+namespace fq {
+namespace {
+
+// FRETQUILL in block letters: X is a full block, u an upper half, l a lower half.
+constexpr std::string_view BannerRows[5] = {
+    "   XXXXX XXXXl XXXXX XXXXX lXXXl X   X XXX X     X        ",
+    "   X     X   X X       X   X   X X   X  X  X     X        ",
+    "   XXXX  XXXXu XXXX    X   X   X X   X  X  X     X        ",
+    "   X     X  X  X       X   X  XX X   X  X  X     X        ",
+    "   X     X   X XXXXX   X   uXXXX uXXXu XXX XXXXX XXXXX    ",
+};
+
+constexpr std::string_view ExitRows[] = {
+    "FRETQUILL Version 1.0, December 2026, by the FRETQUILL developers",
+    "",
+    "Thank you for using FRETQUILL! This is its first official release. You may",
+    "copy and share it freely and free of charge, as long as the package stays",
+    "whole: the program fretquill, README.md and the sources. Songs are kept in",
+    ".FQS files, TAB text in .TAB files and your settings in fquill.cfg.",
+    "",
+    "The author takes no responsibility for any damage caused by using this",
+    "program.",
+    "",
+    "A lot of effort was put into making this program as powerful as possible",
+    "and yet easy to use. It is given free of charge in the hope that more net",
+    "users will share music transcriptions with other users. If you find it",
+    "useful and worth paying for, please consider sending any small fee.",
+    "",
+    "Please report bugs, your comments are welcome,",
+    "                                The FRETQUILL developers",
+    "                                on the issue tracker named in",
+    "                                the README of FRETQUILL",
+    "",
+    "",
+};
+
+}  // namespace
+
+std::string Program::SongName() {
+  std::string name(SongNameItem().View().substr(6, 12));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+void StartUp(Program& p) {
+  Screen& s = p.scr();
+  s.SetColours(7, 0);
+  s.ClearScreen();
+  for (auto row : BannerRows) {
+    for (char c : row) s.WriteChar(c == 'X' ? 219 : c == 'u' ? 223 : c == 'l' ? 220 : ' ');
+    s.LineEnd();
+  }
+  s.LineEnd();
+  std::string maker = "Guitar tablature editor by the FRETQUILL developers";
+  maker.resize(54, ' ');
+  s.Write(maker);
+  s.LineEnd();
+  s.LineEnd();
+  s.LineEnd();
+  s.Write("Resetting program - please wait ");
+  s.LineEnd();
+
+  p.song.LineTuning.fill(0);
+  constexpr std::uint8_t Guitar[] = {5, 12, 18, 25, 15, 22};
+  for (int i = 0; i < 6; ++i) p.song.LineTuning[4 + i] = Guitar[i];
+  LayWindowTables(p);
+}
+
+void SetUpEditor(Program& p) {
+  LoadSettings(p);
+  p.song.FillLines(p.song.LineCount);
+  DrawFrameOnly(p);
+}
+
+void ShowExitScreen(Program& p) {
+  Screen& s = p.scr();
+  s.SetColours(7, 0);
+  s.ClearScreen();
+  s.TextColour(14);
+  for (auto row : ExitRows) {
+    s.Write(row);
+    s.LineEnd();
+  }
+  s.TextColour(7);
+}
+
+int RunProgram(Program& p) {
+  StartUp(p);
+  SetUpEditor(p);
+  do EditorPass(p);
+  while (p.ed.QuitFlag != 1);
+  ShowExitScreen(p);
+  return 0;
+}
+
+}  // namespace fq

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace fq {
+
+struct Program;
+
+// Note, technique and character entry. Codes 0-29 are frets, 50 Space, 51 Backspace.
+void EnterNote(Program& p, std::uint8_t code);
+void AdvanceAfterNote(Program& p, std::uint8_t code);
+void InsertPlainChar(Program& p, std::uint8_t ch);
+
+// Column commands.
+void DeleteColumn(Program& p);
+void InsertColumn(Program& p);
+void InsertBarLine(Program& p);
+void InsertSystemBreak(Program& p);
+void EndTechnique(Program& p);
+
+}  // namespace fq

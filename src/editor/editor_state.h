@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+namespace fq {
+
+// Technique modes: tens give the technique, units the step note entry has reached.
+namespace Technique {
+constexpr std::uint8_t None = 0, Vibrato = 10, SlideUp = 20, SlideDown = 30, Bend = 40,
+                       ReleaseBend = 50, WhammyBend = 60, Harmonic = 70, SemiHarmonic = 80,
+                       LeftMute = 90, RightMute = 100, PickSlide = 110, NoSpaces = 120,
+                       Tremolo = 150;
+}
+
+// The cursor, the view, technique entry and the editor's flags.
+struct EditorState {
+  std::int16_t CursorCol = 1;
+  std::int16_t CursorLine = 3;
+  std::uint16_t ViewLeft = 1;
+  std::uint8_t TechniqueMode = 0;
+  std::uint8_t TechniqueRepeat = 0;
+  std::uint8_t SavedFlag = 1;
+  std::uint8_t UntitledFlag = 1;
+  std::uint8_t QuitFlag = 0;
+  std::uint8_t RedrawFlag = 0;
+  std::uint8_t ClearStaffFlag = 0;
+  std::uint8_t FastRedrawCount = 0;
+  std::uint8_t KeyConsumed = 0;
+  std::uint8_t ThumbColumn = 1;
+  std::uint8_t DrawnThumbColumn = 5;
+};
+
+}  // namespace fq

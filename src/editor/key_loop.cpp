@@ -1,0 +1,225 @@
+#include "commands/commands.h"
+#include "commands/preference_items.h"
+#include "editor/editing.h"
+#include "editor/editor.h"
+#include "shell/program.h"
+#include "ui/window_engine.h"
+
+namespace fq {
+namespace {
+
+// The technique keys of a string line. Direct ones set their mode and take the repeat off
+// instead of toggling it.
+struct TechniqueKey {
+  std::uint8_t Key;
+  std::uint8_t Mode;
+  bool NeedsFastNumbers;
+  bool Direct;
+};
+constexpr TechniqueKey TechniqueKeys[] = {
+    {Key::CtrlV, Technique::Vibrato, false, false},
+    {Key::CtrlS, Technique::SlideUp, false, false},
+    {Key::CtrlG, Technique::SlideDown, false, false},
+    {Key::CtrlE, Technique::Bend, true, false},
+    {Key::CtrlU, Technique::ReleaseBend, true, true},
+    {Key::CtrlW, Technique::WhammyBend, true, false},
+    {Key::CtrlN, Technique::Harmonic, false, false},
+    {Key::CtrlO, Technique::SemiHarmonic, false, false},
+    {Key::CtrlL, Technique::LeftMute, false, false},
+    {Key::CtrlR, Technique::RightMute, false, false},
+    {Key::CtrlK, Technique::PickSlide, true, true},
+    {Key::CtrlT, Technique::Tremolo, false, false},
+};
+
+// Shifted digits give frets 10 to 19: ')' is 10, '!' 11 ... '(' 19.
+constexpr std::string_view ShiftedDigits = ")!@#$%^&*(";
+
+// Horizontal cursor moves: by a step, or to a column; the larger ones redraw the staff.
+struct Move {
+  std::uint8_t Code;
+  int Step;
+  bool ToHome;
+  bool ToEnd;
+  bool Redraw;
+};
+constexpr Move Moves[] = {
+    {Key::Right, 1, false, false, false},    {Key::Left, -1, false, false, false},
+    {Key::CtrlRight, 3, false, false, true}, {Key::CtrlLeft, -3, false, false, true},
+    {Key::PgDn, 20, false, false, true},     {Key::PgUp, -20, false, false, true},
+    {Key::Home, 0, true, false, true},       {Key::End, 0, false, true, true},
+};
+
+bool OnStringLine(const Program& p) {
+  return p.song.IsStringLine(p.ed.CursorLine);
+}
+
+void ClampAndScroll(Program& p) {
+  EditorState& ed = p.ed;
+  if (ed.CursorCol < 1) ed.CursorCol = 1;
+  if (ed.CursorCol > MaxCursorCol) ed.CursorCol = MaxCursorCol;
+  if (ed.CursorLine < 1) ed.CursorLine = 1;
+  if (ed.CursorLine > p.song.LineCount) ed.CursorLine = p.song.LineCount;
+  if (ed.CursorCol > ed.ViewLeft + (ViewWidth - 1)) {
+    ed.RedrawFlag = 1;
+    ed.ViewLeft = static_cast<std::uint16_t>(ed.CursorCol - (ViewWidth - 1));
+  }
+  if (ed.CursorCol < ed.ViewLeft) {
+    ed.RedrawFlag = 1;
+    ed.ViewLeft = static_cast<std::uint16_t>(ed.CursorCol);
+  }
+  if (ed.ViewLeft == 0) {
+    ed.RedrawFlag = 1;
+    ed.ViewLeft = 1;
+  }
+}
+
+void ExtendedKey(Program& p, std::uint8_t code) {
+  EditorState& ed = p.ed;
+  for (const auto& m : Moves) {
+    if (m.Code != code) continue;
+    if (m.ToHome)
+      ed.CursorCol = 1;
+    else if (m.ToEnd)
+      ed.CursorCol = p.song.SongLength;
+    else
+      ed.CursorCol = static_cast<std::int16_t>(ed.CursorCol + m.Step);
+    if (m.Redraw) ed.RedrawFlag = 1;
+    return;
+  }
+  switch (code) {
+    case Key::Up:
+      DrawCursorLine(p, 0);
+      --ed.CursorLine;
+      break;
+    case Key::Down:
+      DrawCursorLine(p, 0);
+      ++ed.CursorLine;
+      break;
+    case Key::Ins:
+      InsertColumn(p);
+      break;
+    case Key::Del:
+      DeleteColumn(p);
+      break;
+    case Key::AltF:
+      RunMenuBar(p, 1);
+      break;
+    case Key::AltO:
+      RunMenuBar(p, 2);
+      break;
+    case Key::AltC:
+      RunMenuBar(p, 3);
+      break;
+    case Key::AltX:
+      if (ed.SavedFlag == 1)
+        ed.QuitFlag = 1;
+      else
+        RunWindow(p, 11);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void SelectTechnique(Program& p, std::uint8_t t) {
+  if (p.ed.TechniqueMode == t)
+    p.ed.TechniqueRepeat = p.ed.TechniqueRepeat ? 0 : 1;
+  else
+    p.ed.TechniqueMode = t;
+}
+
+void ToggleFastNumbers(Program& p) {
+  TogglePreference(p, 2, 4, nullptr);
+}
+
+void EditorKey(Program& p, std::uint8_t first) {
+  EditorState& ed = p.ed;
+  // The column marker goes; the next highlight draws it again.
+  p.scr().SetCell(ed.CursorCol - ed.ViewLeft + 4, 2, {' ', p.scr().Attr()});
+  ed.KeyConsumed = 0;
+
+  switch (first) {
+    case Key::CtrlP:
+      InsertSystemBreak(p);
+      break;
+    case Key::Esc:
+      EndTechnique(p);
+      break;
+    case Key::Backspace:
+      EnterNote(p, 51);
+      break;
+    case ' ':
+      EnterNote(p, 50);
+      break;
+    case Key::CtrlA:
+      ed.TechniqueMode = Technique::NoSpaces;
+      break;
+    default:
+      break;
+  }
+
+  if (OnStringLine(p)) {
+    if (first == Key::CtrlB) InsertBarLine(p);
+    if (first == Key::CtrlF) ToggleFastNumbers(p);
+    for (const auto& tk : TechniqueKeys) {
+      if (tk.Key != first || (tk.NeedsFastNumbers && p.prefs.FastNumbers != 1)) continue;
+      if (tk.Direct) {
+        ed.TechniqueMode = tk.Mode;
+        ed.TechniqueRepeat = 0;
+      } else {
+        SelectTechnique(p, tk.Mode);
+      }
+    }
+    if (first >= '0' && first <= '9') EnterNote(p, static_cast<std::uint8_t>(first - '0'));
+  }
+
+  if (OnStringLine(p) && p.prefs.FastNumbers == 1) {
+    const auto pos = ShiftedDigits.find(static_cast<char>(first));
+    if (first != 0 && pos != std::string_view::npos)
+      EnterNote(p, static_cast<std::uint8_t>(10 + pos));
+  }
+
+  if (first > 32 && ed.KeyConsumed == 0) InsertPlainChar(p, first);
+
+  if (first == Key::Extended) {
+    const std::uint8_t code = p.con.ReadKey();
+    ExtendedKey(p, code);
+    if (OnStringLine(p) && p.prefs.FastNumbers == 1 && code >= Key::Alt1 && code <= Key::Alt0)
+      EnterNote(p, static_cast<std::uint8_t>(code == Key::Alt0 ? 20 : 21 + (code - Key::Alt1)));
+  }
+
+  ClampAndScroll(p);
+}
+
+void EditorPass(Program& p) {
+  EditorState& ed = p.ed;
+  ed.CursorCol = 1;
+  ed.CursorLine = 3;
+  ed.ViewLeft = 1;
+  ed.QuitFlag = 0;
+  ed.FastRedrawCount = 0;
+  // A layout of fewer than three lines: the cursor starts on the last line.
+  ClampAndScroll(p);
+  DrawFrame(p);
+  if (p.con.KeyPressed()) p.con.ReadKey();
+  EditorLoop(p);
+}
+
+void EditorDraw(Program& p) {
+  if (p.ed.RedrawFlag == 1 || p.ed.FastRedrawCount > 1) RedrawStaff(p);
+  DrawStatus(p);
+  if (!p.con.KeyPressed()) DrawCursorLine(p, 4);
+}
+
+void EditorLoop(Program& p) {
+  for (;;) {
+    EditorDraw(p);
+    p.con.WaitForKey();
+    EditorKey(p, p.con.ReadKey());
+    if (p.ed.QuitFlag != 0) return;
+  }
+}
+
+}  // namespace fq

@@ -1,0 +1,169 @@
+#include <string>
+
+#include "editor/editor.h"
+#include "shell/program.h"
+
+namespace fq {
+namespace {
+
+constexpr std::string_view HelpLines =
+    "^=Ctrl ^V Vibrato   ^S Slide Up  ^G Slide Down  ^N Harmonic  ^O Semi-Harmonic   "
+    "^L Left Hand Muting ^R Right Hand Muting  ^T Tremolo ^K Pick Slide  ^A No Spaces"
+    "Fast Numbers Mode: ^F Toggle    ^E Bend   ^U Release Bend   ^W Wammy Bar Bend   ";
+
+// Status names by TechniqueMode div 10; empty where no technique has that number.
+constexpr std::string_view StatusNames[16] = {"Normal Insert",
+                                              "Vibrato...",
+                                              "Slide Up...",
+                                              "Slide Down...",
+                                              "Bend...",
+                                              "Release Bend...",
+                                              "Wammy Bar Bend...",
+                                              "Harmonic...",
+                                              "Semi-Harmonic...",
+                                              "Left-Hand Muting...",
+                                              "Right-Hand Muting...",
+                                              "Pick Slide...",
+                                              "No Spaces",
+                                              "",
+                                              "",
+                                              "Tremolo picking..."};
+
+void PutStaffLine(Program& p, int line) {
+  const std::uint8_t* cells = p.song.Line(line) + (p.ed.ViewLeft - 1);
+  for (int j = 0; j < ViewWidth; ++j) p.scr().SetChar(j + 4, line + 2, cells[j]);
+}
+
+}  // namespace
+
+// Row 1: four blanks before each title, its first letter red and the rest black on grey.
+void DrawMenuBar(Program& p) {
+  Screen& s = p.scr();
+  s.GotoXY(1, 1);
+  for (int m = 1; m <= p.win.MenuBarCount; ++m) {
+    std::string_view title = p.win.MenuDefs[m].Title;
+    s.SetColours(0, 7);
+    s.Write("    ");
+    if (title.empty()) continue;
+    s.TextColour(4);
+    s.WriteChar(static_cast<std::uint8_t>(title[0]));
+    s.TextColour(0);
+    s.Write(title.substr(1));
+  }
+}
+
+void DrawFrameOnly(Program& p) {
+  Screen& s = p.scr();
+  s.SetColours(7, 0);
+  s.ClearScreen();
+  s.SetColours(0, 7);
+  s.ClearRect(1, 1, ScreenCols, 1);
+  DrawMenuBar(p);
+  s.SetColours(3, 0);
+  s.GotoXY(1, 22);
+  s.Write(HelpLines);
+  s.SetColours(7, 0);
+  s.GotoXY(1, 21);
+  for (int i = 0; i < 79; ++i) s.WriteChar(176);
+  s.LineEnd();
+}
+
+void DrawFrame(Program& p) {
+  DrawFrameOnly(p);
+  p.ed.RedrawFlag = 1;
+}
+
+void RedrawStaff(Program& p) {
+  Screen& s = p.scr();
+  EditorState& ed = p.ed;
+  s.SetColours(7, 0);
+  if (ed.ClearStaffFlag == 1) {
+    s.GotoXY(1, 2);
+    for (int row = 0; row < 17; ++row) {
+      s.Write(std::string(79, ' '));
+      s.LineEnd();
+    }
+    ed.ClearStaffFlag = 0;
+  }
+  if (p.con.KeyPressed() && ed.FastRedrawCount <= 6) {
+    for (int line = 1; line <= p.song.LineCount; ++line)
+      if (p.song.IsStringLine(line)) PutStaffLine(p, line);
+    ++ed.FastRedrawCount;
+  } else {
+    s.SetColours(15, 5);
+    s.GotoXY(63, 1);
+    s.Write("File: ");
+    s.Write(p.SongNameItem().View().substr(6, 12));
+    s.LineEnd();
+    s.SetColours(7, 0);
+    for (int line = 1; line <= p.song.LineCount; ++line) {
+      s.GotoXY(1, line + 2);
+      s.Write(LabelOf(p.song.LineTuning[line]));
+    }
+    for (int line = 1; line <= p.song.LineCount; ++line) PutStaffLine(p, line);
+    ed.FastRedrawCount = 0;
+  }
+  ed.RedrawFlag = 0;
+}
+
+void DrawStatus(Program& p) {
+  Screen& s = p.scr();
+  EditorState& ed = p.ed;
+  s.SetColours(15, 5);
+  s.GotoXY(62, 1);
+  s.WriteChar(ed.SavedFlag == 0 ? '*' : ' ');
+  if (ed.TechniqueMode == 0 || ed.TechniqueMode == 120) ed.TechniqueRepeat = 0;
+  s.SetColours(7, 0);
+  ed.ThumbColumn = static_cast<std::uint8_t>(ed.CursorCol / 38 + 1);
+
+  s.GotoXY(50, 20);
+  s.WriteInt(ed.CursorCol, 4);
+  const int systemColumns = (p.prefs.LineWidth < 10 ? 10 : p.prefs.LineWidth) - 3;
+  s.WriteChar(ed.CursorCol % systemColumns == 0 ? '!' : ' ');
+
+  s.GotoXY(40, 20);
+  s.Write(p.prefs.FastNumbers == 1 ? "FastNum" : "       ");
+
+  s.GotoXY(1, 20);
+  if (ed.TechniqueRepeat == 1) s.Write("Repeated ");
+  const int t = ed.TechniqueMode / 10;
+  if (t < 16 && !StatusNames[t].empty()) {
+    std::string name(StatusNames[t]);
+    name.resize(22, ' ');
+    s.Write(name);
+  }
+  if (ed.TechniqueRepeat == 0) s.Write("          ");
+
+  if (ed.DrawnThumbColumn != ed.ThumbColumn) {
+    s.GotoXY(ed.DrawnThumbColumn, 21);
+    s.WriteChar(176);
+    s.GotoXY(ed.ThumbColumn, 21);
+    s.WriteChar(178);
+    ed.DrawnThumbColumn = ed.ThumbColumn;
+  }
+}
+
+void DrawCursorLine(Program& p, int background) {
+  Screen& s = p.scr();
+  const EditorState& ed = p.ed;
+  const int row = ed.CursorLine + 2;
+  const int col = ed.CursorCol - ed.ViewLeft + 4;
+  s.TextBackground(background);
+  s.GotoXY(4, row);
+  const std::uint8_t* cells = p.song.Line(ed.CursorLine) + (ed.ViewLeft - 1);
+  for (int j = 0; j < ViewWidth; ++j) s.WriteChar(cells[j]);
+  s.TextBackground(0);
+  s.GotoXY(col, 2);
+  s.WriteChar('V');
+  s.LineEnd();
+  s.GotoXY(col, row);
+  if (background != 0) {
+    s.SetColours(15, 2);
+    s.WriteChar(p.song.At(ed.CursorLine, ed.CursorCol));
+    s.GotoXY(col, row);
+    s.TextColour(7);
+  }
+  s.TextBackground(0);
+}
+
+}  // namespace fq

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "editor/editor_state.h"
+#include "editor/song.h"
+#include "shell/preferences.h"
+#include "ui/windows.h"
+
+namespace fq {
+
+// The whole state of one run of the program, gathered by owner. Tests create a fresh one
+// over an in-memory console.
+struct Program {
+  explicit Program(Console& console) : con(console) {}
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  Console& con;
+  Song song;
+  EditorState ed;
+  Preferences prefs;
+  WindowSystem win;
+
+  Screen& scr() { return con.Scr; }
+
+  // The song name item of the Save File box and the name item of the Load File box.
+  ItemText& SongNameItem() { return win.MenuDefs[6].Items[1]; }
+  ItemText& LoadNameItem() { return win.MenuDefs[7].Items[1]; }
+  // The current song name: characters 7 to 18 of the song name item, without trailing blanks.
+  std::string SongName();
+};
+
+// The program's fixed sequence: banner, set-up, editing, exit screen.
+void StartUp(Program& p);
+void SetUpEditor(Program& p);
+void ShowExitScreen(Program& p);
+// StartUp, SetUpEditor, editor passes until QuitFlag is 1, ShowExitScreen.
+int RunProgram(Program& p);
+
+}  // namespace fq

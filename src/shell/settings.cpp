@@ -1,0 +1,74 @@
+#include "shell/settings.h"
+
+#include "shell/program.h"
+#include "ui/message_box.h"
+
+namespace fq {
+namespace {
+
+// The switches in their file order, bytes 2-4 and 6-9.
+struct SwitchSlot {
+  int Offset;
+  std::uint8_t Preferences::*Field;
+};
+constexpr SwitchSlot Switches[] = {{2, &Preferences::EndWithBar},   {3, &Preferences::BreakOnBar},
+                                   {4, &Preferences::PageBreaks},   {6, &Preferences::AutoSpace},
+                                   {7, &Preferences::AutoBrackets}, {8, &Preferences::AddSpace},
+                                   {9, &Preferences::FastNumbers}};
+
+}  // namespace
+
+void LoadSettings(Program& p) {
+  p.SongNameItem() = NameItem("NONAME.FQS");
+  p.ed.ClearStaffFlag = 0;
+  p.ed.SavedFlag = 1;
+  p.prefs = Preferences{};
+  p.ed.UntitledFlag = 1;
+  p.win.MenuBarCount = 3;
+  p.ed.ViewLeft = 1;
+  p.ed.DrawnThumbColumn = 5;
+  p.ed.TechniqueMode = 0;
+  p.ed.TechniqueRepeat = 0;
+  p.song.SongLength = 10;
+  p.win.WindowDepth = 0;
+  p.song.LineCount = 10;
+
+  if (auto bytes = p.con.Files.ReadFile(SettingsFileName)) ApplySettingsBytes(p, *bytes);
+}
+
+bool ApplySettingsBytes(Program& p, const std::vector<std::uint8_t>& b) {
+  if (b.size() < SettingsFileSize || b[10] < 1 || b[10] > MaxLines) return false;
+  Preferences& pr = p.prefs;
+  // A width below 10 would leave no room for a system and divide by zero in the status row.
+  pr.LineWidth = b[0] < 10 ? 10 : b[0];
+  pr.PageLength = b[1];
+  pr.StaffSpace = b[5];
+  for (const auto& s : Switches) pr.*s.Field = b[s.Offset] == 1 ? 1 : 0;
+  p.song.LineCount = b[10];
+  for (int line = 1; line <= MaxLines; ++line) {
+    const std::uint8_t t = b[10 + line];
+    p.song.LineTuning[line] = t < TuningCount ? t : 0;
+  }
+  return true;
+}
+
+std::array<std::uint8_t, SettingsFileSize> SettingsBytes(const Program& p) {
+  std::array<std::uint8_t, SettingsFileSize> b{};
+  const Preferences& pr = p.prefs;
+  b[0] = pr.LineWidth;
+  b[1] = pr.PageLength;
+  b[5] = pr.StaffSpace;
+  for (const auto& s : Switches) b[s.Offset] = pr.*s.Field ? 1 : 0;
+  b[10] = static_cast<std::uint8_t>(p.song.LineCount & 0xFF);
+  for (int line = 1; line <= MaxLines; ++line) b[10 + line] = p.song.LineTuning[line];
+  return b;
+}
+
+void SaveSettings(Program& p) {
+  const auto bytes = SettingsBytes(p);
+  if (p.con.Files.WriteFileAtomic(SettingsFileName, bytes.data(), bytes.size()) != 0)
+    ShowMessageBoxUntilKey(p, 1, true);
+  p.win.MenuState = MenuStateExit;
+}
+
+}  // namespace fq

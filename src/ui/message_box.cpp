@@ -1,0 +1,40 @@
+#include "ui/message_box.h"
+
+#include "shell/program.h"
+
+namespace fq {
+
+void OpenMessageBox(Program& p, std::uint8_t b) {
+  const BoxDef& d = p.win.BoxDefs[b];
+  p.win.MenuState = MenuStateStay;
+  ItemText items[10];
+  for (int i = 1; i <= d.Count; ++i) items[i] = d.Items[i];
+  if (!PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count, items, d.Title))
+    return;
+  if (d.Kind == KindAlert)
+    DrawWindowFrame(p, 15, 4);
+  else
+    DrawWindowFrame(p, 0, 7);
+  Screen& s = p.scr();
+  for (int i = 1; i <= d.Count; ++i) {
+    s.GotoXY(d.Left + 2, d.Top + i);
+    s.Write(d.Items[i]);
+  }
+  s.GotoXY(1, 1);
+}
+
+void CloseMessageBox(Program& p) {
+  PopWindow(p);
+}
+
+void ShowMessageBoxUntilKey(Program& p, std::uint8_t b, bool consume) {
+  OpenMessageBox(p, b);
+  p.con.WaitForKey();
+  if (consume) {
+    // An extended key comes as two bytes; both belong to the key that closed the box.
+    if (p.con.ReadKey() == 0 && p.con.KeyPressed()) p.con.ReadKey();
+  }
+  CloseMessageBox(p);
+}
+
+}  // namespace fq

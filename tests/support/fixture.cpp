@@ -1,0 +1,75 @@
+#include "support/fixture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "editor/editor.h"
+
+namespace fq::test {
+
+TempDir::TempDir() {
+  std::string templ = (std::filesystem::temp_directory_path() / "fqtest-XXXXXX").string();
+  if (!::mkdtemp(templ.data())) std::abort();
+  Path_ = templ;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(Path_, ec);
+}
+
+void TempDir::Write(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
+  std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+void TempDir::WriteText(std::string_view name, std::string_view text) const {
+  Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+std::vector<std::uint8_t> TempDir::Read(std::string_view name) const {
+  std::ifstream in(File(name), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool TempDir::Exists(std::string_view name) const {
+  return std::filesystem::exists(File(name));
+}
+
+void ProgramTest::RunEditor() {
+  if (!started_) Start();
+  started_ = true;
+  try {
+    EditorPass(p);
+  } catch (const KeysExhausted&) {
+  }
+}
+
+void ProgramTest::Continue() {
+  try {
+    // The loop stopped in its wait for a key: the key is handled first, then the passes go on.
+    p.con.WaitForKey();
+    EditorKey(p, p.con.ReadKey());
+    if (p.ed.QuitFlag == 0) EditorLoop(p);
+  } catch (const KeysExhausted&) {
+  }
+}
+
+std::string ProgramTest::Row(int row) const {
+  std::string s;
+  for (int col = 1; col <= ScreenCols; ++col) s += static_cast<char>(con.Scr.GetCell(col, row).Ch);
+  return s;
+}
+
+std::string ProgramTest::Cells(int line, int col, int n) const {
+  return std::string(reinterpret_cast<const char*>(p.song.Line(line) + (col - 1)),
+                     static_cast<std::size_t>(n));
+}
+
+}  // namespace fq::test

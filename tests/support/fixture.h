@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/memory_console.h"
+#include "shell/program.h"
+
+namespace fq::test {
+
+// A scratch working directory, removed with everything in it when the test ends.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return Path_; }
+  std::string File(std::string_view name) const { return Path_ + "/" + std::string(name); }
+  void Write(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
+  void WriteText(std::string_view name, std::string_view text) const;
+  std::vector<std::uint8_t> Read(std::string_view name) const;
+  bool Exists(std::string_view name) const;
+
+ private:
+  std::string Path_;
+};
+
+// A fresh program over an in-memory console whose files live in a scratch directory.
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() : p(con) { con.Files.Dir = dir.Path(); }
+
+  // Start-up and editor set-up, as the program does before its first key.
+  void Start() {
+    StartUp(p);
+    SetUpEditor(p);
+  }
+  // Runs the editor key loop until it waits for a key that was not queued.
+  void RunEditor();
+  // Runs the editor on the queued keys, continuing an earlier RunEditor.
+  void Continue();
+  // Feeds keys to a loop that was started with RunEditor.
+  void Keys(std::string_view bytes) {
+    con.Type(bytes);
+    Continue();
+  }
+  void Ext(std::uint8_t code) {
+    con.PushExtended(code);
+    Continue();
+  }
+
+  // A screen row as text (code page 437 bytes), columns 1 to 80.
+  std::string Row(int row) const;
+  std::string Row(int row, int from, int to) const {
+    return Row(row).substr(from - 1, to - from + 1);
+  }
+  std::uint8_t AttrAt(int col, int row) const { return con.Scr.GetCell(col, row).Attr; }
+  std::uint8_t CharAt(int col, int row) const { return con.Scr.GetCell(col, row).Ch; }
+  // Cells col..col+n-1 of a staff line.
+  std::string Cells(int line, int col, int n) const;
+
+  TempDir dir;
+  MemoryConsole con;
+  Program p;
+  bool started_ = false;
+};
+
+}  // namespace fq::test
