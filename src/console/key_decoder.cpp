@@ -212,6 +212,11 @@ void KeyDecoder::Decode(bool settle) {
 // the start of a longer sequence that has not fully arrived. With settle set, never 0.
 std::size_t KeyDecoder::DecodeOne(std::string_view b, bool settle) {
   auto c = static_cast<unsigned char>(b[0]);
+  if (SkipCsi_) {
+    if (IsParam(c)) return 1;
+    SkipCsi_ = false;
+    if (IsFinal(c)) return 1;
+  }
   if (c >= 0x80) {
     long cp;
     std::size_t used = ReadUtf8(b, settle, cp);
@@ -274,7 +279,14 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view b, bool settle) {
     return b.size() > 3 && IsFinal(static_cast<unsigned char>(b[3])) ? 4 : 3;
   }
   std::size_t i = 2;
-  while (i < b.size() && i < MaxSequence && IsParam(static_cast<unsigned char>(b[i]))) ++i;
+  while (i < b.size() && IsParam(static_cast<unsigned char>(b[i]))) {
+    if (++i == MaxSequence) {
+      // Too long for any key: the rest up to its final byte is skipped as it comes.
+      Extended(Key::Unknown);
+      SkipCsi_ = true;
+      return i;
+    }
+  }
   if (i == b.size()) {
     if (!settle) return 0;
     Extended(Key::Unknown);

@@ -38,6 +38,7 @@ class KeyDecoder {
 
   std::string Pending_;
   std::int64_t LastMs_ = 0;
+  bool SkipCsi_ = false;
   std::vector<std::uint8_t> Out_;
 };
 

@@ -36,6 +36,8 @@ volatile std::sig_atomic_t DeferStop = 0;
 bool InUse = false;
 std::terminate_handler PreviousTerminate = nullptr;
 
+// Alternate screen, meta-sends-escape (saved first and put back on exit rather than
+// switched off: the user may have it on), auto-wrap off, cursor shown.
 constexpr std::string_view EnterModes = "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[?7l\x1b[?25h";
 constexpr std::string_view LeaveModes = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1036r\x1b[?1049l\x1b[0m";
 

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -104,7 +105,22 @@ TEST(TerminalConsole, TakesTheTerminalAndGivesItBack) {
   for (std::string_view mode : {"\x1b[?1049h", "\x1b[?7l", "\x1b[?1036h"})
     EXPECT_TRUE(Contains(entry, mode)) << mode.substr(1);
 
-  console->Restore();
+  EXPECT_GT(console->FreeMemory(), 0u);
+
+  // The exit text goes to standard output once the terminal is restored.
+  int text[2];
+  ASSERT_EQ(pipe(text), 0);
+  int saved = dup(STDOUT_FILENO);
+  dup2(text[1], STDOUT_FILENO);
+  console->PrintAfterRestore("Bye\r\n\xb3 \x01");
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  close(text[1]);
+  char buf[256];
+  ssize_t n = read(text[0], buf, sizeof buf);
+  close(text[0]);
+  EXPECT_EQ(std::string(buf, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
+            "\x1b[93mBye\x1b[0m\n\x1b[93m\u2502 \u263A\x1b[0m\n");
   std::string exit = pty.Output();
   for (std::string_view mode : {"\x1b[?1049l", "\x1b[?7h", "\x1b[0m"})
     EXPECT_TRUE(Contains(exit, mode)) << mode.substr(1);
