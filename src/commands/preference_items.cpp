@@ -44,16 +44,17 @@ ItemText PreferenceItemText(Program& p, std::uint8_t window, std::uint8_t item) 
   const PreferenceItem* pi = Find(window, item);
   if (!pi) return p.win.MenuDefs[window].Items[item];
   const std::uint8_t value = p.prefs.*pi->Field;
-  std::string text(pi->Label);
-  if (pi->IsSwitch) {
-    text += value ? "On " : "Off";
-  } else {
-    std::string n = std::to_string(value);
-    n.resize(3, ' ');
-    text += n;
-  }
-  text += pi->Code;
-  return ItemText(text);
+  if (pi->IsSwitch) return ItemText(std::string(pi->Label) + (value ? "On " : "Off") + pi->Code);
+  std::string n = std::to_string(value);
+  n.resize(3, ' ');
+  return PreferenceItemTextShowing(p, window, item, n);
+}
+
+ItemText PreferenceItemTextShowing(Program& p, std::uint8_t window, std::uint8_t item,
+                                   std::string_view shown) {
+  const PreferenceItem* pi = Find(window, item);
+  if (!pi || pi->IsSwitch) return p.win.MenuDefs[window].Items[item];
+  return ItemText(std::string(pi->Label) + std::string(shown) + pi->Code);
 }
 
 void RebuildPreferenceItems(Program& p) {

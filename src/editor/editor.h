@@ -10,6 +10,8 @@ struct Program;
 void DrawFrame(Program& p);
 // The frame without raising RedrawFlag, as the editor set-up draws it.
 void DrawFrameOnly(Program& p);
+// The menu bar on row 1: the menu titles, first letter red, black on light grey.
+void DrawMenuBar(Program& p);
 void RedrawStaff(Program& p);
 void DrawStatus(Program& p);
 void DrawCursorLine(Program& p, int background);

@@ -1,11 +1,259 @@
+#include <array>
+
+#include "commands/commands.h"
 #include "shell/program.h"
 #include "ui/window_engine.h"
 
 namespace fq {
+namespace {
 
-void RunWindow(Program& p, std::uint8_t) {
-  p.win.MenuState = MenuStateExit;
+constexpr int CodeBase = 60;
+
+// The number an item's last character carries: its hot letter's place, or a field width.
+int ItemCode(std::string_view item) {
+  return item.empty() ? 0 : static_cast<std::uint8_t>(item.back()) - CodeBase;
 }
-void DrawItem(Program&, int, int, std::string_view) {}
+
+std::string_view Shown(std::string_view item) {
+  return item.empty() ? item : item.substr(0, item.size() - 1);
+}
+
+std::uint8_t Upper(std::uint8_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+
+// One call of RunWindow: the window's number, its record on the stack and its hot letters.
+struct Running {
+  Program& P;
+  std::uint8_t N;
+  int Depth;
+  std::array<std::uint8_t, 10> HotLetter{};
+  InputText Input;
+
+  OpenWindow& W() { return P.win.WindowStack[Depth]; }
+  int ItemCol() { return W().Left + 2; }
+  int ItemRow(int i) { return W().Top + i; }
+  bool Ended() { return P.win.MenuState > 10; }
+
+  void TakeHotLetters() {
+    for (int i = 1; i <= W().Count; ++i) {
+      const ItemText& item = W().Items[i];
+      HotLetter[i] = Upper(static_cast<std::uint8_t>(item.At(ItemCode(item))));
+    }
+  }
+
+  void DrawNormal(int i) { DrawItem(P, ItemCol(), ItemRow(i), W().Items[i]); }
+  void DrawAll() {
+    for (int i = 1; i <= W().Count; ++i) DrawNormal(i);
+  }
+  void DrawHighlighted(int i) {
+    Screen& s = P.scr();
+    s.SetColours(15, 0);
+    s.GotoXY(ItemCol(), ItemRow(i));
+    s.Write(Shown(W().Items[i]));
+    s.GotoXY(1, 1);
+  }
+
+  std::uint8_t WaitKey() {
+    P.con.WaitForKey();
+    return P.con.ReadKey();
+  }
+
+  int Wrap(int r) {
+    if (r < 1) return W().Count;
+    if (r > W().Count) return 1;
+    return r;
+  }
+
+  void MenuLoop();
+  void InputLoop();
+  void ListLoop();
+};
+
+void Running::MenuLoop() {
+  DrawAll();
+  P.win.MenuState = MenuStateStay;
+  do {
+    int r = W().Selected;
+    DrawHighlighted(r);
+    const std::uint8_t key = WaitKey();
+    if (key == Key::Esc) P.win.MenuState = MenuStateExit;
+    if (key == Key::Enter) DispatchCommand(P, N, static_cast<std::uint8_t>(r), Input);
+    for (int i = 1; i <= W().Count; ++i) {
+      if (key == Key::Extended || Upper(key) != HotLetter[i]) continue;
+      DrawNormal(r);
+      r = i;
+      DrawHighlighted(r);
+      DispatchCommand(P, N, static_cast<std::uint8_t>(i), Input);
+    }
+    DrawNormal(r);
+    if (key == Key::Extended) {
+      switch (P.con.ReadKey()) {
+        case Key::Up:
+          --r;
+          break;
+        case Key::Down:
+          ++r;
+          break;
+        case Key::Left:
+          P.win.MenuState = MenuStateLeft;
+          break;
+        case Key::Right:
+          P.win.MenuState = MenuStateRight;
+          break;
+        default:
+          break;
+      }
+    }
+    W().Selected = static_cast<std::uint8_t>(Wrap(r));
+  } while (!Ended());
+}
+
+void Running::InputLoop() {
+  Screen& s = P.scr();
+  const std::string_view label = W().Items[1];
+  const int len = static_cast<int>(label.size());
+  int w = ItemCode(label);
+  if (w > len - 1) w = len - 1;
+  if (w < 1) w = 1;
+  const int start = len - 1 - w < 0 ? 0 : len - 1 - w;
+  Input = label.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(w));
+  const int x = W().Left + 1 + len - w;
+  const int y = W().Top + 1;
+  int pos = 1;
+  bool firstKey = true;
+  P.win.MenuState = MenuStateStay;
+  s.SetColours(0, 7);
+  s.GotoXY(ItemCol(), y);
+  s.Write(Shown(label));
+
+  // Removes the character at position at; the rest moves left and a blank fills the end.
+  auto removeAt = [&](int at) {
+    for (int i = at; i < w; ++i) Input.Set(i, Input.At(i + 1));
+    Input.Set(w, ' ');
+  };
+
+  do {
+    s.SetColours(7, 0);
+    s.GotoXY(x, y);
+    s.Write(Input);
+    s.GotoXY(x + pos - 1, y);
+    const std::uint8_t key = WaitKey();
+    if (key >= 32) {
+      if (firstKey) {
+        Input = std::string(static_cast<std::size_t>(w), ' ');
+        firstKey = false;
+      }
+      Input.Set(pos, static_cast<char>(key));
+      ++pos;
+    }
+    if (key == Key::Enter) DispatchCommand(P, N, 1, Input);
+    if (key == Key::Esc) P.win.MenuState = MenuStateReopen;
+    if (key == Key::Backspace && pos > 1) {
+      removeAt(pos - 1);
+      --pos;
+    }
+    if (key == Key::Extended) {
+      firstKey = false;
+      switch (P.con.ReadKey()) {
+        case Key::Left:
+          --pos;
+          break;
+        case Key::Right:
+          ++pos;
+          break;
+        case Key::Del:
+          removeAt(pos);
+          break;
+        default:
+          break;
+      }
+    }
+    if (pos < 1) pos = 1;
+    if (pos > w) pos = w;
+  } while (!Ended());
+}
+
+void Running::ListLoop() {
+  DrawAll();
+  P.win.MenuState = MenuStateStay;
+  do {
+    int r = W().Selected;
+    DrawHighlighted(r);
+    const std::uint8_t key = WaitKey();
+    const auto item = static_cast<std::uint8_t>(r);
+    if (key == Key::Esc) P.win.MenuState = MenuStateExit;
+    if (key == '+') DispatchCommand(P, ListNextChoice, item, Input);
+    if (key == '-') DispatchCommand(P, ListPreviousChoice, item, Input);
+    if (key == Key::Enter) DispatchCommand(P, N, item, Input);
+    DrawAll();
+    if (key == Key::Extended) {
+      const std::uint8_t code = P.con.ReadKey();
+      if (code == Key::Up) --r;
+      if (code == Key::Down) ++r;
+    }
+    W().Selected = static_cast<std::uint8_t>(Wrap(r));
+  } while (!Ended());
+}
+
+}  // namespace
+
+void RunWindow(Program& p, std::uint8_t n) {
+  MenuDef& d = p.win.MenuDefs[n];
+  if (!PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count, d.Items.data(),
+                  d.Title)) {
+    // Only a fault in the tables gets here; leave every window as if Esc had been pressed.
+    p.win.MenuState = MenuStateExit;
+    return;
+  }
+  Running run{p, n, p.win.WindowDepth, {}, {}};
+  run.TakeHotLetters();
+  OpenWindow& w = run.W();
+  Screen& s = p.scr();
+  if (w.Kind == KindQuestion) {
+    DrawWindowFrame(p, 15, 4);
+    const int title = static_cast<int>(w.Title.size());
+    s.SetColours(15, 4);
+    s.GotoXY((w.Width - title) / 2 + w.Left - 1, w.Top);
+    s.WriteChar(' ');
+    s.Write(w.Title);
+    s.WriteChar(' ');
+  } else {
+    DrawWindowFrame(p, 0, 7);
+  }
+
+  switch (w.Kind) {
+    case KindInput:
+      run.InputLoop();
+      break;
+    case KindList:
+      run.ListLoop();
+      break;
+    default:
+      run.MenuLoop();
+      break;
+  }
+
+  if (w.Kind != KindInput) d.Selected = w.Selected;
+  PopWindow(p);
+}
+
+void DrawItem(Program& p, int col, int row, std::string_view item) {
+  const bool question = p.win.Top().Kind == KindQuestion;
+  const int textColour = question ? 7 : 0;
+  const int hotColour = question ? 14 : 4;
+  const int background = question ? 4 : 7;
+  Screen& s = p.scr();
+  const std::string_view shown = Shown(item);
+  s.SetColours(textColour, background);
+  s.GotoXY(col, row);
+  s.Write(shown);
+  const int hot = ItemCode(item);
+  if (hot >= 1 && hot <= static_cast<int>(shown.size())) {
+    s.TextColour(hotColour);
+    s.GotoXY(col + hot - 1, row);
+    s.WriteChar(static_cast<std::uint8_t>(shown[static_cast<std::size_t>(hot - 1)]));
+  }
+}
 
 }  // namespace fq
