@@ -1,24 +1,153 @@
 #include "commands/song_files.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "shell/program.h"
+#include "ui/message_box.h"
+#include "ui/window_engine.h"
 
 namespace fq {
+namespace {
+
+constexpr std::uint8_t FileErrorBox = 1;
+constexpr std::size_t NameStemLength = 8;
+constexpr int MaxTuning = TuningCount - 1;
+// The furthest view that still ends at the last cursor column.
+constexpr int MaxViewLeft = MaxCursorCol - ViewWidth + 1;
+
+void PutWord(std::vector<std::uint8_t>& out, std::uint16_t v) {
+  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+std::uint16_t GetWord(const std::vector<std::uint8_t>& in, std::size_t at) {
+  return static_cast<std::uint16_t>(in[at] | (in[at + 1] << 8));
+}
+
+}  // namespace
 
 std::string NormaliseSongName(std::string_view text) {
-  return std::string(text);
+  std::string name;
+  for (char c : text) {
+    if (c == ' ') continue;
+    name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (name.find('.') == std::string::npos) {
+    // Keeps every name within the 12 places of the name items.
+    if (name.size() > NameStemLength) name.resize(NameStemLength);
+    name += ".FQS";
+  }
+  return name;
 }
-std::vector<std::uint8_t> SongFileBytes(const Program&) {
-  return {};
+
+std::vector<std::uint8_t> SongFileBytes(const Program& p) {
+  const Song& s = p.song;
+  const int n = std::clamp<int>(s.LineCount, 0, MaxLines);
+  const int length = std::clamp<int>(s.SongLength, 0, MaxColumns);
+  std::vector<std::uint8_t> out;
+  out.reserve(7 + static_cast<std::size_t>(n) * (1 + length));
+  out.push_back(static_cast<std::uint8_t>(n));
+  PutWord(out, static_cast<std::uint16_t>(length));
+  for (int line = 1; line <= n; ++line) out.push_back(s.LineTuning[line]);
+  PutWord(out, static_cast<std::uint16_t>(p.ed.CursorCol));
+  PutWord(out, p.ed.ViewLeft);
+  for (int line = 1; line <= n; ++line) out.insert(out.end(), s.Line(line), s.Line(line) + length);
+  return out;
 }
-std::optional<SongFileData> ParseSongFile(const std::vector<std::uint8_t>&) {
-  return {};
+
+std::optional<SongFileData> ParseSongFile(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() < 3) return std::nullopt;
+  SongFileData d;
+  const int n = bytes[0];
+  const int length = GetWord(bytes, 1);
+  if (n < 1 || n > MaxLines || length < 1 || length > MaxColumns) return std::nullopt;
+  const std::size_t header = 7 + static_cast<std::size_t>(n);
+  const std::size_t total = header + static_cast<std::size_t>(n) * length;
+  if (bytes.size() < total) return std::nullopt;
+  for (int line = 1; line <= n; ++line) {
+    d.LineTuning[line] = bytes[2 + line];
+    if (d.LineTuning[line] > MaxTuning) return std::nullopt;
+  }
+  d.LineCount = static_cast<std::int16_t>(n);
+  d.SongLength = static_cast<std::int16_t>(length);
+  d.CursorCol = GetWord(bytes, 3 + n);
+  d.ViewLeft = GetWord(bytes, 5 + n);
+  d.Cells.assign(bytes.begin() + static_cast<std::ptrdiff_t>(header),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(total));
+  return d;
 }
-bool WriteSongFile(Program&, std::string_view) {
-  return false;
+
+bool WriteSongFile(Program& p, std::string_view name) {
+  if (p.con.Files.WriteFileAtomic(name, SongFileBytes(p)) != 0) {
+    ShowMessageBoxUntilKey(p, FileErrorBox, true);
+    return false;
+  }
+  p.LoadNameItem() = p.SongNameItem();
+  p.ed.UntitledFlag = 0;
+  p.ed.SavedFlag = 1;
+  return true;
 }
-void ReadSongFile(Program&, std::string_view) {}
-void SaveFileBoxEnter(Program&, std::string_view) {}
-void LoadFileBoxEnter(Program&, std::string_view) {}
-void SaveUnderSongName(Program&) {}
+
+void ReadSongFile(Program& p, std::string_view name) {
+  std::optional<SongFileData> d;
+  if (auto bytes = p.con.Files.ReadFile(name)) d = ParseSongFile(*bytes);
+  if (!d) {
+    ShowMessageBoxUntilKey(p, FileErrorBox, false);
+    p.win.MenuState = MenuStateExit;
+    return;
+  }
+  Song& s = p.song;
+  s.LineCount = d->LineCount;
+  s.SongLength = d->SongLength;
+  for (int line = 1; line <= d->LineCount; ++line) s.LineTuning[line] = d->LineTuning[line];
+  s.FillLines(s.LineCount);
+  // Out-of-range positions come back within bounds; the key loop's scrolling alone would
+  // leave a view beyond the last cursor column where it is.
+  p.ed.CursorCol = static_cast<std::int16_t>(std::min<int>(d->CursorCol, MaxCursorCol));
+  p.ed.ViewLeft = static_cast<std::uint16_t>(std::min<int>(d->ViewLeft, MaxViewLeft));
+  const std::uint8_t* cells = d->Cells.data();
+  for (int line = 1; line <= s.LineCount; ++line, cells += s.SongLength)
+    std::memcpy(s.Line(line), cells, static_cast<std::size_t>(s.SongLength));
+
+  p.SongNameItem() = p.LoadNameItem();
+  p.ed.RedrawFlag = 1;
+  p.ed.ClearStaffFlag = 1;
+  p.ed.SavedFlag = 1;
+  p.ed.TechniqueMode = Technique::None;
+  p.ed.TechniqueRepeat = 0;
+  p.win.MenuState = MenuStateExit;
+}
+
+void SaveFileBoxEnter(Program& p, std::string_view input) {
+  const std::string name = NormaliseSongName(input);
+  bool goAhead = true;
+  if (p.con.Files.IsRegularFile(name)) {
+    p.ed.QuitFlag = 0;
+    RunWindow(p, 14);
+    goAhead = p.ed.QuitFlag == 1;
+  }
+  if (!goAhead) return;
+  p.SongNameItem() = NameItem(name);
+  WriteSongFile(p, name);
+  p.win.MenuState = MenuStateExit;
+  p.ed.QuitFlag = 0;
+}
+
+void LoadFileBoxEnter(Program& p, std::string_view input) {
+  p.ed.QuitFlag = 0;
+  const std::string name = NormaliseSongName(input);
+  p.LoadNameItem() = NameItem(name);
+  if (!p.con.Files.IsRegularFile(name)) {
+    ShowMessageBoxUntilKey(p, FileErrorBox, false);
+    p.win.MenuState = MenuStateExit;
+    return;
+  }
+  ReadSongFile(p, name);
+}
+
+void SaveUnderSongName(Program& p) {
+  WriteSongFile(p, p.SongName());
+}
 
 }  // namespace fq
