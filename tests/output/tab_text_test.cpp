@@ -158,6 +158,13 @@ const TextCase TextCases[] = {
      Lines({"\fe:aaaaaaa|", "", "", "e:bbbbbbb|", "", "", "e:ccccccc|", "", "", "\fe:ddddddd|", "",
             "", "e:eeeeeee|", "", "", "e:fffffff|", "", ""}) +
          "\f"},
+    {"PageJustHoldsTheNextSystem",
+     [](Program& p) {
+       p.prefs.LineWidth = 10;
+       p.prefs.PageLength = 4;
+       SetStaff(p, {{E, "aaaaaaabbbbbbbc"}});
+     },
+     Lines({"\fe:aaaaaaa|", "", "e:bbbbbbb|", "", "\fe:c|", ""})},
     {"PageBreaksOff",
      [](Program& p) {
        p.prefs.LineWidth = 10;
