@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -310,7 +311,8 @@ TEST_P(FullSong, IsOutputWhole) {
   EXPECT_EQ(std::string(file.begin(), file.end()), BuildTabText(p));
 }
 
-INSTANTIATE_TEST_SUITE_P(LineWidths, FullSong, ::testing::Values(78, 10));
+INSTANTIATE_TEST_SUITE_P(LineWidths, FullSong, ::testing::Values(78, 10),
+                         [](const auto& w) { return "Width" + std::to_string(int(w.param)); });
 
 std::string ReadText(const TempDir& d, std::string_view name) {
   const auto bytes = d.Read(name);
