@@ -3,14 +3,23 @@
 # save the settings, and find the width again in the Create menu after a restart.
 set -euo pipefail
 source "$(dirname "$0")/lib/tmux.bash"
+# Columns are counted in characters, and the screen holds box-drawing characters.
+export LC_ALL=C.UTF-8
 
 row() { e2e_screen | sed -n "${1}p"; }
+
+# TEXT of row N from column COL on.
+at() {
+  local line
+  line=$(row "$1")
+  echo "${line:$(($2 - 1)):$3}"
+}
 
 # Waits up to 10 seconds for screen row N to hold TEXT from column COL on.
 wait_row() {
   local n=$1 col=$2 text=$3
   for _ in $(seq 100); do
-    [ "$(row "$n" | cut -c"$col"-$((col + ${#text} - 1)))" = "$text" ] && return 0
+    [ "$(at "$n" "$col" ${#text})" = "$text" ] && return 0
     sleep 0.1
   done
   e2e_fail "row $n, column $col: expected '$text', got '$(row "$n")'"
@@ -42,12 +51,12 @@ e2e_keys 1 0 0
 wait_row 7 37 "Line Width:  100"
 e2e_keys Enter
 wait_row 6 25 "Line Width:  100"
-[ "$(row 7 | cut -c37-52)" != "Line Width:  100" ] || e2e_fail "the box stayed open"
+[ "$(at 7 25 16)" = "Page Length: 64 " ] || e2e_fail "the box stayed open"
 
 # Create: NONAME.TAB, whose string lines run 2 + 97 + 1 characters until the last system.
 e2e_keys c
 wait_file NONAME.TAB
-wait_row 3 25 "------"
+wait_row 6 25 "------"
 tab=$(tr -d '\r\f' <"$E2E_DIR/NONAME.TAB")
 e_lines=$(grep '^e:' <<<"$tab" | awk '{ print length($0) }' | tr '\n' ' ')
 [ "$e_lines" = "100 100 50 " ] || e2e_fail "first string line lengths: $e_lines"
@@ -58,7 +67,7 @@ grep -qx "e:$(printf -- '-%.0s' {1..46})5|" <<<"$tab" || e2e_fail "the last syst
 e2e_keys M-o
 wait_row 7 14 "Save Settings"
 e2e_keys v
-wait_row 3 14 "-----"
+wait_row 6 14 "-----"
 wait_file fquill.cfg
 [ "$(od -An -tu1 -N1 "$E2E_DIR/fquill.cfg" | tr -d ' ')" = 100 ] || e2e_fail "settings byte 0"
 
