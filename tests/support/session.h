@@ -1,0 +1,80 @@
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/editor.h"
+#include "support/fixture.h"
+
+namespace fq::test {
+
+// One key of a key script: typed characters, or an extended key made with X().
+struct Stroke {
+  std::string Bytes;
+  Stroke(const char* text) : Bytes(text) {}  // NOLINT: scripts are written as literals
+  Stroke(char c) : Bytes(1, c) {}            // NOLINT
+};
+inline Stroke X(std::uint8_t code) {
+  Stroke s("");
+  s.Bytes = {'\0', static_cast<char>(code)};
+  return s;
+}
+
+// A fresh program of its own, in the editor and waiting for a key, for tests that run one
+// key script per case. Send queues a script and runs until the keys run out; a script that
+// ends inside a window leaves it open on screen (WindowDepth above 0) and the session can
+// then only be inspected.
+class Session {
+ public:
+  Session() : p_(std::make_unique<Program>(con)) {
+    con.Files.Dir = dir.Path();
+    StartUp(*p_);
+    SetUpEditor(*p_);
+    try {
+      EditorPass(*p_);
+    } catch (const KeysExhausted&) {
+    }
+  }
+
+  Program& p() { return *p_; }
+
+  void Send(std::initializer_list<Stroke> keys) { Send(std::vector<Stroke>(keys)); }
+  void Send(const std::vector<Stroke>& keys) {
+    // Keys can only go on from the editor: a window left open by an earlier script has
+    // lost the call that ran it.
+    if (p_->win.WindowDepth != 0) {
+      ADD_FAILURE() << "keys sent while a window is left open";
+      return;
+    }
+    for (const auto& k : keys)
+      for (char c : k.Bytes) con.Push(static_cast<std::uint8_t>(c));
+    try {
+      con.WaitForKey();
+      EditorKey(*p_, con.ReadKey());
+      if (p_->ed.QuitFlag == 0) EditorLoop(*p_);
+    } catch (const KeysExhausted&) {
+    }
+  }
+
+  std::string Row(int row) const {
+    std::string s;
+    for (int col = 1; col <= ScreenCols; ++col) s += static_cast<char>(CharAt(col, row));
+    return s;
+  }
+  std::string Row(int row, int from, int to) const {
+    return Row(row).substr(from - 1, to - from + 1);
+  }
+  std::uint8_t AttrAt(int col, int row) const { return con.Scr.GetCell(col, row).Attr; }
+  std::uint8_t CharAt(int col, int row) const { return con.Scr.GetCell(col, row).Ch; }
+
+  TempDir dir;
+  MemoryConsole con;
+
+ private:
+  std::unique_ptr<Program> p_;
+};
+
+}  // namespace fq::test
