@@ -44,7 +44,6 @@ bool TempDir::Exists(std::string_view name) const {
 
 void ProgramTest::RunEditor() {
   if (!started_) Start();
-  started_ = true;
   try {
     EditorPass(p);
   } catch (const KeysExhausted&) {

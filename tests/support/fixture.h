@@ -32,13 +32,14 @@ class TempDir {
 
 // A fresh program over an in-memory console whose files live in a scratch directory.
 class ProgramTest : public ::testing::Test {
- protected:
+ public:
   ProgramTest() : p(con) { con.Files.Dir = dir.Path(); }
 
   // Start-up and editor set-up, as the program does before its first key.
   void Start() {
     StartUp(p);
     SetUpEditor(p);
+    started_ = true;
   }
   // Runs the editor key loop until it waits for a key that was not queued.
   void RunEditor();

@@ -1,0 +1,156 @@
+#include <vector>
+
+#include "editor/editor.h"
+#include "support/fixture.h"
+
+namespace fq::test {
+namespace {
+
+using KeyLoop = ProgramTest;
+
+struct MoveCase {
+  const char* Name;
+  int StartCol;
+  int StartView;
+  std::vector<std::uint8_t> Codes;  // extended codes
+  int Col;
+  int View;
+};
+
+TEST_F(KeyLoop, CursorAndViewMovesStopAtTheEdges) {
+  const MoveCase cases[] = {
+      {"Right at 76 scrolls by one", 76, 1, {Key::Right}, 77, 2},
+      {"every further Right scrolls", 76, 1, {Key::Right, Key::Right, Key::Right}, 79, 4},
+      {"PgDn from 1", 1, 1, {Key::PgDn}, 21, 1},
+      {"PgUp from 10", 10, 1, {Key::PgUp}, 1, 1},
+      {"Ctrl-Right from 2994", 2994, 2919, {Key::CtrlRight}, 2995, 2920},
+      {"PgDn from 2990", 2990, 2915, {Key::PgDn}, 2995, 2920},
+      {"Left at 1", 1, 1, {Key::Left}, 1, 1},
+      {"Left at the view's edge", 100, 100, {Key::Left}, 99, 99},
+      {"Ctrl-Left", 50, 1, {Key::CtrlLeft}, 47, 1},
+      {"Home", 500, 430, {Key::Home}, 1, 1},
+      {"End on a new song", 1, 1, {Key::End}, 10, 1},
+  };
+  RunEditor();
+  for (const auto& c : cases) {
+    p.ed.CursorCol = static_cast<std::int16_t>(c.StartCol);
+    p.ed.ViewLeft = static_cast<std::uint16_t>(c.StartView);
+    for (auto code : c.Codes) Ext(code);
+    EXPECT_EQ(p.ed.CursorCol, c.Col) << c.Name;
+    EXPECT_EQ(p.ed.ViewLeft, c.View) << c.Name;
+  }
+}
+
+TEST_F(KeyLoop, UpAndDownStayWithinTheLines) {
+  RunEditor();
+  Ext(Key::Up);
+  Ext(Key::Up);
+  Ext(Key::Up);
+  EXPECT_EQ(p.ed.CursorLine, 1);
+  for (int i = 0; i < 12; ++i) con.PushExtended(Key::Down);
+  Continue();
+  EXPECT_EQ(p.ed.CursorLine, 10);
+  // The line left behind is drawn plainly, the new one highlighted.
+  EXPECT_EQ(AttrAt(10, 11), 0x07);
+  EXPECT_EQ(AttrAt(10, 12), 0x47);
+}
+
+TEST_F(KeyLoop, TechniqueKeysToggleTheirRepeat) {
+  RunEditor();
+  p.ed.CursorLine = 4;
+  struct Step {
+    std::uint8_t Key;
+    int Mode;
+    int Repeat;
+  } steps[] = {
+      {Key::CtrlV, 10, 0},  {Key::CtrlV, 10, 1},  {Key::CtrlV, 10, 0},
+      {Key::CtrlV, 10, 1},  {Key::CtrlS, 20, 1},  // repeat carries over to another technique
+      {Key::CtrlU, 50, 0},  // Release Bend and Pick Slide always take the repeat off
+      {Key::CtrlK, 110, 0}, {Key::CtrlK, 110, 0}, {Key::CtrlT, 150, 0},
+      {Key::CtrlT, 150, 1}, {Key::CtrlA, 120, 0},  // the status draw clears the repeat of No Spaces
+  };
+  for (const auto& s : steps) {
+    Keys(std::string(1, static_cast<char>(s.Key)));
+    EXPECT_EQ(p.ed.TechniqueMode, s.Mode) << int(s.Key);
+    EXPECT_EQ(p.ed.TechniqueRepeat, s.Repeat) << int(s.Key);
+  }
+  EXPECT_EQ(Row(20, 1, 9), "No Spaces");
+}
+
+TEST_F(KeyLoop, AMidEntryTechniqueRestartsInsteadOfToggling) {
+  RunEditor();
+  p.ed.CursorLine = 4;
+  p.ed.TechniqueMode = 43;
+  p.ed.TechniqueRepeat = 1;
+  Keys("\x05");  // Ctrl-E
+  EXPECT_EQ(p.ed.TechniqueMode, 40);
+  EXPECT_EQ(p.ed.TechniqueRepeat, 1);
+}
+
+TEST_F(KeyLoop, FastNumberKeysNeedFastNumbersAndAStringLine) {
+  RunEditor();
+  p.ed.CursorLine = 4;
+  Keys("\x06");  // Ctrl-F
+  EXPECT_EQ(p.prefs.FastNumbers, 0);
+  EXPECT_EQ(p.win.MenuDefs[2].Items[4], "Fast Numbers  OffB");
+  EXPECT_EQ(Row(20, 40, 46), "       ");
+  for (char k : {'\x05', '\x15', '\x17', '\x0b'}) {
+    Keys(std::string(1, k));
+    EXPECT_EQ(p.ed.TechniqueMode, 0) << int(k);
+  }
+  Keys("\x06");
+  EXPECT_EQ(p.prefs.FastNumbers, 1);
+  EXPECT_EQ(p.win.MenuDefs[2].Items[4], "Fast Numbers  On B");
+
+  // On a blank line Ctrl-F and the technique keys do nothing; Ctrl-A does.
+  p.ed.CursorLine = 2;
+  for (char k : {'\x06', '\x16', '\x13', '\x05', '\x0e'}) Keys(std::string(1, k));
+  EXPECT_EQ(p.prefs.FastNumbers, 1);
+  EXPECT_EQ(p.ed.TechniqueMode, 0);
+  Keys("\x01");
+  EXPECT_EQ(p.ed.TechniqueMode, 120);
+}
+
+TEST_F(KeyLoop, TheKeyWaitingAtEntryIsDroppedOneByteOnly) {
+  // An extended key left from before: its second byte is the first key (72 is 'H').
+  con.PushExtended(Key::Up);
+  RunEditor();
+  EXPECT_EQ(p.ed.CursorLine, 3);
+  EXPECT_EQ(p.ed.CursorCol, 1);
+}
+
+TEST_F(KeyLoop, AltXOnAnUnchangedSongEndsThePass) {
+  RunEditor();
+  con.PushExtended(Key::Right);
+  con.PushExtended(Key::AltX);
+  con.PushExtended(Key::Right);
+  Continue();
+  EXPECT_EQ(p.ed.QuitFlag, 1);
+  EXPECT_EQ(p.ed.CursorCol, 2);
+  EXPECT_EQ(con.QueuedKeys(), 2u);
+}
+
+TEST_F(KeyLoop, ShortLayoutsPutTheCursorOnTheirLastLine) {
+  Start();
+  p.song.LineCount = 2;
+  RunEditor();
+  EXPECT_EQ(p.ed.CursorLine, 2);
+  EXPECT_EQ(AttrAt(5, 4), 0x47);
+}
+
+TEST_F(KeyLoop, UnknownKeysDoNothing) {
+  RunEditor();
+  const std::vector<std::uint8_t> before(&p.song.TabGrid[0][0],
+                                         &p.song.TabGrid[0][0] + sizeof p.song.TabGrid);
+  Keys("\r\t\x03");
+  Ext(Key::Unknown);
+  Ext(59);  // F1
+  EXPECT_EQ(std::vector<std::uint8_t>(&p.song.TabGrid[0][0],
+                                      &p.song.TabGrid[0][0] + sizeof p.song.TabGrid),
+            before);
+  EXPECT_EQ(p.ed.CursorCol, 1);
+  EXPECT_EQ(p.ed.SavedFlag, 1);
+}
+
+}  // namespace
+}  // namespace fq::test

@@ -1,0 +1,66 @@
+#include <random>
+
+#include "support/fixture.h"
+
+namespace fq::test {
+namespace {
+
+using WindowStack = ProgramTest;
+
+void Push(Program& p, int n) {
+  const MenuDef& d = p.win.MenuDefs[n];
+  ASSERT_TRUE(PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count,
+                         d.Items.data(), d.Title));
+  DrawWindowFrame(p, 0, 7);
+}
+
+TEST_F(WindowStack, NestedWindowsGiveBackEveryCellInTurn) {
+  RunEditor();
+  // Scatter characters and colours so that every saved cell is distinct.
+  std::mt19937 rng(7);
+  for (auto& cell : con.Scr.Cells())
+    cell = {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())};
+  const auto editor = con.Scr.Cells();
+  Push(p, 1);  // File menu
+  const auto withMenu = con.Scr.Cells();
+  Push(p, 6);  // Save File box
+  const auto withBox = con.Scr.Cells();
+  Push(p, 14);  // overwrite question, over the box
+  EXPECT_EQ(p.win.WindowDepth, 3);
+  EXPECT_EQ(CharAt(20, 4), 218);
+  EXPECT_EQ(CharAt(54, 7), 217);
+  EXPECT_EQ(CharAt(20, 5), 179);
+  EXPECT_EQ(CharAt(21, 4), 196);
+
+  PopWindow(p);
+  EXPECT_EQ(con.Scr.Cells(), withBox);
+  PopWindow(p);
+  EXPECT_EQ(con.Scr.Cells(), withMenu);
+  p.ed.RedrawFlag = 0;
+  PopWindow(p);
+  EXPECT_EQ(con.Scr.Cells(), editor);
+  EXPECT_EQ(p.win.WindowDepth, 0);
+  EXPECT_EQ(p.ed.RedrawFlag, 1);
+  EXPECT_EQ(con.Scr.Attr(), 0x07);
+}
+
+TEST_F(WindowStack, EveryWindowFitsAndAFourthIsRefused) {
+  Start();
+  for (int n : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 14}) {
+    Push(p, n);
+    PopWindow(p);
+  }
+  Push(p, 1);
+  Push(p, 2);
+  Push(p, 3);
+  const auto before = con.Scr.Cells();
+  const MenuDef& d = p.win.MenuDefs[10];
+  EXPECT_FALSE(PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count,
+                          d.Items.data(), d.Title));
+  EXPECT_FALSE(PushWindow(p, 1, 1, 30, 20, 1, 1, 1, d.Items.data(), d.Title));
+  EXPECT_EQ(p.win.WindowDepth, 3);
+  EXPECT_EQ(con.Scr.Cells(), before);
+}
+
+}  // namespace
+}  // namespace fq::test
