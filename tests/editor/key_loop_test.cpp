@@ -112,11 +112,12 @@ TEST_F(KeyLoop, FastNumberKeysNeedFastNumbersAndAStringLine) {
 }
 
 TEST_F(KeyLoop, TheKeyWaitingAtEntryIsDroppedOneByteOnly) {
-  // An extended key left from before: its second byte is the first key (72 is 'H').
+  // An extended key left from before: its second byte is the first key, 72 typed as 'H'.
   con.PushExtended(Key::Up);
   RunEditor();
   EXPECT_EQ(p.ed.CursorLine, 3);
-  EXPECT_EQ(p.ed.CursorCol, 1);
+  EXPECT_EQ(Cells(3, 1, 2), "H ");
+  EXPECT_EQ(p.ed.CursorCol, 2);
 }
 
 TEST_F(KeyLoop, AltXOnAnUnchangedSongEndsThePass) {
