@@ -71,6 +71,12 @@ void ClampAndScroll(Program& p) {
     ed.RedrawFlag = 1;
     ed.ViewLeft = 1;
   }
+  // A view read from a song file may start too far right; it never passes the last
+  // cursor column.
+  if (ed.ViewLeft > MaxCursorCol - (ViewWidth - 1)) {
+    ed.RedrawFlag = 1;
+    ed.ViewLeft = MaxCursorCol - (ViewWidth - 1);
+  }
 }
 
 void ExtendedKey(Program& p, std::uint8_t code) {

@@ -30,6 +30,7 @@ TEST_F(KeyLoop, CursorAndViewMovesStopAtTheEdges) {
       {"Ctrl-Left", 50, 1, {Key::CtrlLeft}, 47, 1},
       {"Home", 500, 430, {Key::Home}, 1, 1},
       {"End on a new song", 1, 1, {Key::End}, 10, 1},
+      {"a view beyond 2920 comes back", 2990, 2950, {Key::Right}, 2991, 2920},
   };
   RunEditor();
   for (const auto& c : cases) {
