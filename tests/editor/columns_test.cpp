@@ -214,8 +214,13 @@ TEST_F(Columns, EscClosesWhatIsOpenAndEndsTheTechnique) {
       {"no spaces", 120, E, 1, 1, 0, "", 10},
       {"nothing", 0, E, 1, 1, 0, "", 10},
   };
+  std::vector<EscCase> all(std::begin(cases), std::end(cases));
+  // Every other step and base value ends without a mark.
+  for (int mode : {31, 33, 40, 50, 60, 61, 63, 70, 80, 90, 91, 93, 100, 103, 110, 112, 150})
+    all.push_back({"other", mode, E, 1, 1, 0, "", 10});
   RunEditor();
-  for (const auto& c : cases) {
+  for (const auto& c : all) {
+    SCOPED_TRACE(std::string(c.Name) + ", mode " + std::to_string(c.Mode));
     SCOPED_TRACE(c.Name);
     p.ed.CursorLine = static_cast<std::int16_t>(c.Line);
     Place(p, 10);
