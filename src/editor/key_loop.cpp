@@ -71,11 +71,11 @@ void ClampAndScroll(Program& p) {
     ed.RedrawFlag = 1;
     ed.ViewLeft = 1;
   }
-  // A view read from a song file may start too far right; it never passes the last
-  // cursor column.
-  if (ed.ViewLeft > MaxCursorCol - (ViewWidth - 1)) {
+  // A loaded song can bring a view beyond the last full screen; the view never passes 2995.
+  constexpr int LastViewLeft = MaxCursorCol - (ViewWidth - 1);
+  if (ed.ViewLeft > LastViewLeft) {
     ed.RedrawFlag = 1;
-    ed.ViewLeft = MaxCursorCol - (ViewWidth - 1);
+    ed.ViewLeft = LastViewLeft;
   }
 }
 
@@ -200,6 +200,11 @@ void EditorKey(Program& p, std::uint8_t first) {
 }
 
 void EditorPass(Program& p) {
+  EditorEnter(p);
+  EditorLoop(p);
+}
+
+void EditorEnter(Program& p) {
   EditorState& ed = p.ed;
   ed.CursorCol = 1;
   ed.CursorLine = 3;
@@ -210,7 +215,6 @@ void EditorPass(Program& p) {
   ClampAndScroll(p);
   DrawFrame(p);
   if (p.con.KeyPressed()) p.con.ReadKey();
-  EditorLoop(p);
 }
 
 void EditorDraw(Program& p) {
