@@ -1,12 +1,98 @@
+#include <cstring>
+
 #include "editor/editing.h"
 #include "shell/program.h"
 
 namespace fq {
+namespace {
 
-void DeleteColumn(Program&) {}
-void InsertColumn(Program&) {}
-void InsertBarLine(Program&) {}
-void InsertSystemBreak(Program&) {}
-void EndTechnique(Program&) {}
+// Columns that Ins and Del shift; the cells right of them are never touched.
+constexpr int InsertLastCol = 2996;
+constexpr int DeleteLastCol = 2997;
+
+// The closing mark Esc writes for a technique left open, and whether the note's spacing
+// follows it.
+struct EndMark {
+  std::uint8_t Mode;
+  std::uint8_t Mark;
+  bool NeedsBrackets;
+  bool Spaced;
+};
+constexpr EndMark EndMarks[] = {
+    {20, '/', false, false}, {30, '\\', false, false}, {101, ')', true, true},
+    {81, '\'', true, true},  {71, '!', true, true},    {151, '}', true, true},
+};
+
+bool CursorInGrid(const Program& p) {
+  return p.ed.CursorCol >= 1 && p.ed.CursorCol <= MaxColumns;
+}
+
+// Ins, then the mark in the new column (on string lines only, or on every line), then on.
+void InsertMarkedColumn(Program& p, std::uint8_t mark, bool stringLinesOnly) {
+  InsertColumn(p);
+  if (CursorInGrid(p)) {
+    for (int line = 1; line <= p.song.LineCount; ++line)
+      if (!stringLinesOnly || p.song.IsStringLine(line)) p.song.At(line, p.ed.CursorCol) = mark;
+  }
+  RaiseSongLengthToCursor(p);
+  ++p.ed.CursorCol;
+  p.ed.RedrawFlag = 1;
+}
+
+}  // namespace
+
+void DeleteColumn(Program& p) {
+  const int col = p.ed.CursorCol;
+  p.ed.SavedFlag = 0;
+  if (col >= 1 && col < DeleteLastCol) {
+    for (int line = 1; line <= p.song.LineCount; ++line) {
+      std::uint8_t* cells = p.song.Line(line);
+      std::memmove(cells + (col - 1), cells + col, static_cast<std::size_t>(DeleteLastCol - col));
+    }
+  }
+  p.ed.RedrawFlag = 1;
+  if (col < p.song.SongLength) --p.song.SongLength;
+}
+
+void InsertColumn(Program& p) {
+  const int col = p.ed.CursorCol;
+  p.ed.SavedFlag = 0;
+  if (CursorInGrid(p)) {
+    for (int line = 1; line <= p.song.LineCount; ++line) {
+      std::uint8_t* cells = p.song.Line(line);
+      if (col < InsertLastCol)
+        std::memmove(cells + col, cells + (col - 1), static_cast<std::size_t>(InsertLastCol - col));
+      cells[col - 1] = p.song.LineFiller(line);
+    }
+  }
+  // A full song stays full: the column pushed off its end is the one that was lost.
+  if (col <= p.song.SongLength && p.song.SongLength < MaxColumns) ++p.song.SongLength;
+  p.ed.RedrawFlag = 1;
+}
+
+void InsertBarLine(Program& p) {
+  InsertMarkedColumn(p, BarLineChar, true);
+}
+
+void InsertSystemBreak(Program& p) {
+  InsertMarkedColumn(p, SystemBreakChar, false);
+}
+
+void EndTechnique(Program& p) {
+  EditorState& ed = p.ed;
+  for (const auto& e : EndMarks) {
+    if (e.Mode != ed.TechniqueMode || (e.NeedsBrackets && p.prefs.AutoBrackets != 1)) continue;
+    if (CursorInGrid(p)) p.song.At(ed.CursorLine, ed.CursorCol) = e.Mark;
+    ++ed.CursorCol;
+    ed.SavedFlag = 0;
+    if (e.Spaced) {
+      if (p.prefs.AddSpace == 1) ++ed.CursorCol;
+      if (p.prefs.AutoSpace == 1) ed.CursorCol = static_cast<std::int16_t>(ed.CursorCol + 2);
+    }
+    break;
+  }
+  ed.TechniqueMode = 0;
+  ed.TechniqueRepeat = 0;
+}
 
 }  // namespace fq

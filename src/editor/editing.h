@@ -10,6 +10,8 @@ struct Program;
 void EnterNote(Program& p, std::uint8_t code);
 void AdvanceAfterNote(Program& p, std::uint8_t code);
 void InsertPlainChar(Program& p, std::uint8_t ch);
+// An entry that starts beyond the song makes the song reach the cursor (at most 3000).
+void RaiseSongLengthToCursor(Program& p);
 
 // Column commands.
 void DeleteColumn(Program& p);

@@ -30,6 +30,7 @@ TEST_F(KeyLoop, CursorAndViewMovesStopAtTheEdges) {
       {"Ctrl-Left", 50, 1, {Key::CtrlLeft}, 47, 1},
       {"Home", 500, 430, {Key::Home}, 1, 1},
       {"End on a new song", 1, 1, {Key::End}, 10, 1},
+      {"a view beyond 2920 comes back", 2990, 2950, {Key::Right}, 2991, 2920},
   };
   RunEditor();
   for (const auto& c : cases) {
@@ -112,11 +113,12 @@ TEST_F(KeyLoop, FastNumberKeysNeedFastNumbersAndAStringLine) {
 }
 
 TEST_F(KeyLoop, TheKeyWaitingAtEntryIsDroppedOneByteOnly) {
-  // An extended key left from before: its second byte is the first key (72 is 'H').
+  // An extended key left from before: its second byte is the first key, 72 typed as 'H'.
   con.PushExtended(Key::Up);
   RunEditor();
   EXPECT_EQ(p.ed.CursorLine, 3);
-  EXPECT_EQ(p.ed.CursorCol, 1);
+  EXPECT_EQ(Cells(3, 1, 2), "H ");
+  EXPECT_EQ(p.ed.CursorCol, 2);
 }
 
 TEST_F(KeyLoop, AltXOnAnUnchangedSongEndsThePass) {
