@@ -102,10 +102,14 @@ void ReadSongFile(Program& p, std::string_view name) {
   s.SongLength = d->SongLength;
   for (int line = 1; line <= d->LineCount; ++line) s.LineTuning[line] = d->LineTuning[line];
   s.FillLines(s.LineCount);
-  // Out-of-range positions come back within bounds; the key loop's scrolling alone would
-  // leave a view beyond the last cursor column where it is.
-  p.ed.CursorCol = static_cast<std::int16_t>(std::min<int>(d->CursorCol, MaxCursorCol));
-  p.ed.ViewLeft = static_cast<std::uint16_t>(std::min<int>(d->ViewLeft, MaxViewLeft));
+  // Stored positions are brought within bounds by the key loop's own rules, so the song
+  // never holds a cursor or view the editor cannot show, not even before the next key.
+  const int col = std::clamp<int>(d->CursorCol, 1, MaxCursorCol);
+  int view = std::clamp<int>(d->ViewLeft, 1, MaxViewLeft);
+  if (col > view + ViewWidth - 1) view = col - (ViewWidth - 1);
+  if (col < view) view = col;
+  p.ed.CursorCol = static_cast<std::int16_t>(col);
+  p.ed.ViewLeft = static_cast<std::uint16_t>(view);
   const std::uint8_t* cells = d->Cells.data();
   for (int line = 1; line <= s.LineCount; ++line, cells += s.SongLength)
     std::memcpy(s.Line(line), cells, static_cast<std::size_t>(s.SongLength));

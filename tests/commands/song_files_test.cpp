@@ -224,6 +224,11 @@ TEST_F(SongFiles, StoredCursorAndViewComeBackWithinBounds) {
     Load("pos");
     EXPECT_EQ(p.ed.CursorCol, c.WantCursor) << c.Cursor << " " << c.View;
     EXPECT_EQ(p.ed.ViewLeft, c.WantView) << c.Cursor << " " << c.View;
+    // Already so straight after reading, before the key loop's clamp.
+    p.ed.CursorCol = p.ed.ViewLeft = 7;
+    ReadSongFile(p, "POS.FQS");
+    EXPECT_EQ(p.ed.CursorCol, c.WantCursor) << c.Cursor << " " << c.View;
+    EXPECT_EQ(p.ed.ViewLeft, c.WantView) << c.Cursor << " " << c.View;
   }
 }
 
