@@ -1,7 +1,6 @@
 #include "commands/new_song.h"
 
 #include <array>
-#include <initializer_list>
 #include <string_view>
 
 #include "shell/program.h"
@@ -39,8 +38,9 @@ constexpr Group Groups[ChoiceCount + 1] = {
 
 constexpr int Blank1 = 1, Blank2 = 2, Blank3 = 3, Bass4 = 5, Bass5 = 6, Guitar6 = 8;
 
-// The fixed layouts of the New menu, items 1 to 5, as groups from the top.
-const std::initializer_list<int> FixedLayouts[] = {
+// The fixed layouts of the New menu, items 1 to 5, as groups from the top; the unused
+// places hold 0, a group of no lines.
+constexpr int FixedLayouts[5][SlotCount] = {
     {Blank3, Guitar6, Blank1},                 // Guitar
     {Blank3, Guitar6, Blank1, Guitar6},        // Two Guitars
     {Blank3, Bass4, Blank2},                   // Bass
