@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "console/fake_lp.h"
@@ -197,6 +199,24 @@ TEST_F(Printing, ASpoolerThatFailsOrIsMissingIsADeviceFault) {
     p.win.WindowDepth = 0;
     con.Scr.Cells() = editor;
   }
+}
+
+// The end-to-end printing script runs this against a private print spooler: a long TAB
+// text goes through lp, and the text is left in a file for the script to check the job by.
+TEST_F(Printing, ThroughTheSystemSpooler) {
+  const char* textFile = std::getenv("FQ_SPOOLER_TEXT");
+  if (!textFile) GTEST_SKIP() << "needs a print spooler: run by tests/e2e/print_cups.sh";
+  std::string text = "NONAME.TAB\r\n\r\n\f";
+  for (int i = 1; i <= 1200; ++i) {
+    text += " e:" + std::to_string(i) + "-\xB3-\xC4" +
+            std::string(static_cast<std::size_t>(i % 97), '-');
+    text += i % 66 == 0 ? "|\r\n\f" : "|\r\n";
+  }
+  std::ofstream(textFile, std::ios::binary) << text;
+  LpPrinter printer;
+  con.Lp = &printer;
+  ASSERT_TRUE(Print(text)) << "the spooler refused the job";
+  EXPECT_EQ(con.Scr.Cells(), editor);
 }
 
 }  // namespace
