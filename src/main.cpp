@@ -1,3 +1,21 @@
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "console/terminal_console.h"
+#include "shell/program.h"
+#include "shell/rescue.h"
+
 int main() {
-  return 0;
+  std::string error;
+  auto terminal = fq::TerminalConsole::Open(&error);
+  if (!terminal) {
+    std::fprintf(stderr, "fretquill: %s\n", error.c_str());
+    return 1;
+  }
+  auto program = std::make_unique<fq::Program>(*terminal);
+  terminal->SetHangupHandler([&program] { fq::WriteRescueFile(*program); });
+  const int status = fq::RunProgram(*program);
+  terminal->PrintAfterRestore(fq::ExitScreenText(*program));
+  return status;
 }

@@ -53,6 +53,14 @@ std::optional<std::vector<std::uint8_t>> FileSystem::ReadFile(std::string_view n
 }
 
 int FileSystem::WriteFileAtomic(std::string_view name, const void* bytes, std::size_t size) {
+  return Write(name, bytes, size, true);
+}
+
+int FileSystem::WriteNewFile(std::string_view name, const std::vector<std::uint8_t>& bytes) {
+  return Write(name, bytes.data(), bytes.size(), false);
+}
+
+int FileSystem::Write(std::string_view name, const void* bytes, std::size_t size, bool replace) {
   const std::string target = PathOf(name);
   const auto slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
@@ -91,11 +99,14 @@ int FileSystem::WriteFileAtomic(std::string_view name, const void* bytes, std::s
     ::unlink(tmp.c_str());
     return e;
   }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+  // link() refuses an existing name, so a new file never replaces one.
+  if ((replace ? ::rename(tmp.c_str(), target.c_str()) : ::link(tmp.c_str(), target.c_str())) !=
+      0) {
     int e = errno;
     ::unlink(tmp.c_str());
     return e;
   }
+  if (!replace) ::unlink(tmp.c_str());
   return 0;
 }
 

@@ -37,9 +37,12 @@ class FileSystem {
   int WriteFileAtomic(std::string_view name, const std::vector<std::uint8_t>& bytes) {
     return WriteFileAtomic(name, bytes.data(), bytes.size());
   }
+  // Like WriteFileAtomic, but never replaces a file: EEXIST when name is taken.
+  int WriteNewFile(std::string_view name, const std::vector<std::uint8_t>& bytes);
 
  private:
   int Injected(int& slot);
+  int Write(std::string_view name, const void* bytes, std::size_t size, bool replace);
 };
 
 }  // namespace fq

@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include <iterator>
+
 #include "editor/editor.h"
 #include "shell/settings.h"
 
@@ -87,6 +89,18 @@ void ShowExitScreen(Program& p) {
     s.LineEnd();
   }
   s.TextColour(7);
+}
+
+std::string ExitScreenText(Program& p) {
+  std::string text;
+  for (int row = 1; row <= static_cast<int>(std::size(ExitRows)); ++row) {
+    std::string line;
+    for (int col = 1; col <= ScreenCols; ++col)
+      line += static_cast<char>(p.scr().GetCell(col, row).Ch);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += line + "\n";
+  }
+  return text;
 }
 
 int RunProgram(Program& p) {

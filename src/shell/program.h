@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "console/console.h"
 #include "console/keys.h"
 #include "editor/editor_state.h"
@@ -35,6 +37,8 @@ struct Program {
 void StartUp(Program& p);
 void SetUpEditor(Program& p);
 void ShowExitScreen(Program& p);
+// The exit text as the exit screen shows it: its rows, trailing blanks removed, one line each.
+std::string ExitScreenText(Program& p);
 // StartUp, SetUpEditor, editor passes until QuitFlag is 1, ShowExitScreen.
 int RunProgram(Program& p);
 

@@ -21,7 +21,8 @@ trap e2e_cleanup EXIT
 
 # Starts the program in the scratch directory; its exit status lands in $E2E_STATUS_FILE.
 e2e_start() {
-  local bin=$1
+  local bin
+  bin=$(realpath "$1")
   e2e_tmux new-session -d -x 80 -y 25 -c "$E2E_DIR" \
     "'$bin'; echo \$? > '$E2E_STATUS_FILE'; sleep 600"
   e2e_wait_for "File:"

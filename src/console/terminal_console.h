@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+#include "console/lp_printer.h"
+#include "console/renderer.h"
+
+namespace fq {
+
+// The console on a real terminal: raw keyboard input from /dev/tty through the key
+// decoder, the screen drawn with the renderer on the alternate screen, the printer
+// through the spooler. Only one can be open at a time, since signal handlers restore
+// the terminal it holds.
+//
+// Signals: SIGHUP, SIGTERM and SIGINT end the program with the terminal restored; with a
+// hang-up handler set they are taken at the next key test (see SetHangupHandler).
+// SIGQUIT and the fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restore the
+// terminal at once and take their default action. SIGPIPE is ignored, so a printer that
+// goes away reads as a write error. SIGWINCH follows the terminal's size.
+class TerminalConsole : public Console {
+ public:
+  // Takes over the terminal, or returns null with a one-line reason in *error. Standard
+  // output that is not a terminal fails before anything is touched.
+  static std::unique_ptr<TerminalConsole> Open(std::string* error);
+  // The same on tty_fd, an open terminal it takes over (closed on failure too).
+  static std::unique_ptr<TerminalConsole> OpenFd(int tty_fd, std::string* error);
+
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  // Gives the terminal back as it was: normal screen, auto-wrap on, original settings.
+  // Safe to call more than once; the destructor, atexit, the terminate handler and the
+  // signal handlers all use it.
+  void Restore();
+
+  // f runs on SIGHUP, SIGTERM or SIGINT, and when the terminal goes away, at the next key
+  // test (a wait for a key notices it at once). It must not wait for keys. Then the
+  // terminal is restored and the signal is raised again with its default action, so the
+  // program ends as killed by it (status 128 + signal in a shell; a lost terminal counts
+  // as SIGHUP). A second signal before the key test ends the program at once.
+  void SetHangupHandler(std::function<void()> f);
+
+  // Restores the terminal, then writes text (code page 437, lines ending in LF or CR LF)
+  // to standard output in yellow, each line followed by the normal colour.
+  void PrintAfterRestore(std::string_view text);
+
+  // Shows the screen now; the console also does this whenever the program waits for a
+  // key and none is queued.
+  void Present() override;
+
+  // Every byte written to the terminal so far.
+  std::uint64_t BytesWritten() const { return BytesWritten_; }
+
+  int PrinterOpen() override { return Printer_.Open(); }
+  int PrinterWrite(std::string_view bytes) override { return Printer_.Write(bytes); }
+  int PrinterClose() override { return Printer_.Close(); }
+
+  // The system's available memory: MemAvailable of /proc/meminfo, else sysinfo().
+  std::uint64_t FreeMemory() override;
+
+ protected:
+  void Fetch(bool block) override;
+
+ private:
+  explicit TerminalConsole(int fd) : Fd_(fd) {}
+
+  void Write(std::string_view bytes);
+  void ReadInput();
+  void WaitForInput(int timeout_ms);
+  void UpdateSize(bool waiting);
+  [[noreturn]] void Stop(int sig);
+
+  int Fd_;
+  int WakeRead_ = -1;
+  KeyDecoder Decoder_;
+  Renderer Renderer_;
+  LpPrinter Printer_;
+  std::function<void()> Hangup_;
+  std::uint64_t BytesWritten_ = 0;
+  int Cols_ = 0;
+  int Rows_ = 0;
+  bool Small_ = false;
+  bool Stopping_ = false;
+  std::string Frame_;
+};
+
+}  // namespace fq
