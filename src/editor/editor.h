@@ -23,6 +23,8 @@ void ToggleFastNumbers(Program& p);
 
 // Runs the editor key loop until QuitFlag is set.
 void EditorPass(Program& p);
+// The loop's entry: cursor and view home, the frame drawn, one waiting key dropped.
+void EditorEnter(Program& p);
 // One pass: draws what is needed, then waits for a key and handles it, until QuitFlag.
 void EditorLoop(Program& p);
 // The drawing at the start of a pass.

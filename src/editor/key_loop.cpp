@@ -71,6 +71,12 @@ void ClampAndScroll(Program& p) {
     ed.RedrawFlag = 1;
     ed.ViewLeft = 1;
   }
+  // A loaded song can bring a view beyond the last full screen; the view never passes 2995.
+  constexpr int LastViewLeft = MaxCursorCol - (ViewWidth - 1);
+  if (ed.ViewLeft > LastViewLeft) {
+    ed.RedrawFlag = 1;
+    ed.ViewLeft = LastViewLeft;
+  }
 }
 
 void ExtendedKey(Program& p, std::uint8_t code) {
@@ -194,6 +200,11 @@ void EditorKey(Program& p, std::uint8_t first) {
 }
 
 void EditorPass(Program& p) {
+  EditorEnter(p);
+  EditorLoop(p);
+}
+
+void EditorEnter(Program& p) {
   EditorState& ed = p.ed;
   ed.CursorCol = 1;
   ed.CursorLine = 3;
@@ -204,7 +215,6 @@ void EditorPass(Program& p) {
   ClampAndScroll(p);
   DrawFrame(p);
   if (p.con.KeyPressed()) p.con.ReadKey();
-  EditorLoop(p);
 }
 
 void EditorDraw(Program& p) {

@@ -154,3 +154,19 @@ TEST_F(KeyLoop, UnknownKeysDoNothing) {
 
 }  // namespace
 }  // namespace fq::test
+
+namespace fq::test {
+namespace {
+
+TEST_F(KeyLoop, AViewBeyondTheLastScreenIsBroughtBack) {
+  RunEditor();
+  // As a song file can leave them: the view past 2920 with the cursor in it.
+  p.ed.ViewLeft = 2990;
+  p.ed.CursorCol = 2995;
+  Ext(Key::Left);
+  EXPECT_EQ(p.ed.CursorCol, 2994);
+  EXPECT_EQ(p.ed.ViewLeft, 2920);
+}
+
+}  // namespace
+}  // namespace fq::test

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "shell/program.h"
+
+namespace fq::fuzz {
+
+// What must hold whenever the editor waits for a key; a breach aborts so the fuzzer
+// keeps the input.
+inline void CheckInvariants(const Program& p) {
+  const auto& ed = p.ed;
+  const auto& song = p.song;
+  auto fail = [](const char* what) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  };
+  if (song.LineCount < 1 || song.LineCount > MaxLines) fail("LineCount within 1..16");
+  if (song.SongLength < 1 || song.SongLength > MaxColumns) fail("SongLength within 1..3000");
+  if (ed.CursorCol < 1 || ed.CursorCol > MaxCursorCol) fail("CursorCol within 1..2995");
+  if (ed.CursorLine < 1 || ed.CursorLine > song.LineCount) fail("CursorLine within 1..LineCount");
+  if (ed.ViewLeft < 1 || ed.ViewLeft > ed.CursorCol || ed.CursorCol > ed.ViewLeft + ViewWidth - 1)
+    fail("ViewLeft <= CursorCol <= ViewLeft + 75");
+  if (ed.ViewLeft > MaxCursorCol - ViewWidth + 1) fail("the view within column 2995");
+  if (p.win.WindowDepth != 0) fail("no window open while the editor waits");
+  if (p.prefs.LineWidth < 10) fail("LineWidth at least 10");
+}
+
+}  // namespace fq::fuzz

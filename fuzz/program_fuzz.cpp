@@ -1,0 +1,69 @@
+// The whole program driven by a key stream: menus, dialogs, entry, files in a scratch
+// directory. The song model's invariants are checked every time the editor waits.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "console/memory_console.h"
+#include "editor/editor.h"
+#include "invariants.h"
+
+namespace {
+
+// Keys that mean something somewhere; a byte of the input picks one, so random input
+// reaches the menus and dialogs often.
+constexpr std::uint8_t Plain[] = {'0', '1', '5', '9', '!', '@', '(', ')', 'a', 'x', 'S',
+                                  'y', 'n', 'c', 'v', 'p', 'g', 'l', '+', '-', ' ', 8,
+                                  13,  27,  1,   2,   5,   6,   7,   11,  12,  14,  15,
+                                  16,  18,  19,  20,  21,  22,  23,  '|'};
+constexpr std::uint8_t Extended[] = {72,  80,  75, 77, 71, 79, 73,  81,  82,  83,
+                                     115, 116, 33, 24, 46, 45, 120, 125, 129, 255};
+
+std::string ScratchDir() {
+  static std::string dir = [] {
+    char templ[] = "/tmp/fq-fuzz-programXXXXXX";
+    if (!mkdtemp(templ)) std::abort();
+    return std::string(templ);
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string dir = ScratchDir();
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    std::filesystem::remove_all(entry.path());
+
+  auto con = std::make_unique<fq::MemoryConsole>();
+  con->Files.Dir = dir;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint8_t b = data[i];
+    if (b < 0xC0) {
+      con->Push(Plain[b % sizeof Plain]);
+    } else if (b < 0xF8) {
+      con->PushExtended(Extended[b % sizeof Extended]);
+    } else if (i + 1 < size) {
+      con->Push(data[++i]);  // any byte as it is
+    }
+  }
+  auto p = std::make_unique<fq::Program>(*con);
+  fq::StartUp(*p);
+  fq::SetUpEditor(*p);
+  try {
+    fq::EditorEnter(*p);
+    for (;;) {
+      fq::EditorDraw(*p);
+      fq::fuzz::CheckInvariants(*p);
+      con->WaitForKey();
+      fq::EditorKey(*p, con->ReadKey());
+      if (p->ed.QuitFlag != 0) break;
+    }
+  } catch (const fq::KeysExhausted&) {
+  }
+  return 0;
+}

@@ -1,0 +1,24 @@
+// The settings file reader: any bytes as fquill.cfg, then the editor's first screen.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/memory_console.h"
+#include "editor/editor.h"
+#include "invariants.h"
+#include "shell/settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto con = std::make_unique<fq::MemoryConsole>();
+  auto p = std::make_unique<fq::Program>(*con);
+  fq::StartUp(*p);
+  fq::LoadSettings(*p);
+  fq::ApplySettingsBytes(*p, std::vector<std::uint8_t>(data, data + size));
+  p->song.FillLines(p->song.LineCount);
+  fq::EditorEnter(*p);
+  fq::EditorDraw(*p);
+  fq::fuzz::CheckInvariants(*p);
+  return 0;
+}
