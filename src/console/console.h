@@ -25,6 +25,8 @@ class Console {
   void WaitForKey();
   // Takes the next key byte, waiting for one if needed.
   std::uint8_t ReadKey();
+  // Shows the screen now, for a notice that stands while the program works.
+  void Show() { Present(); }
 
   // The printer. Each returns 0 or an error code.
   virtual int PrinterOpen() = 0;

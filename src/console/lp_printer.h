@@ -9,6 +9,9 @@ namespace fq {
 // ending with a non-zero status is an error.
 class LpPrinter {
  public:
+  LpPrinter() = default;
+  LpPrinter(const LpPrinter&) = delete;
+  LpPrinter& operator=(const LpPrinter&) = delete;
   ~LpPrinter();
   int Open();
   int Write(std::string_view bytes);

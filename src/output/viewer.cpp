@@ -1,12 +1,127 @@
+#include <algorithm>
+#include <array>
+
+#include "console/keys.h"
 #include "output/output.h"
 #include "shell/program.h"
+#include "ui/message_box.h"
 
 namespace fq {
 
-std::vector<std::string> TabPage(std::string_view) {
-  return {};
+namespace {
+
+constexpr std::size_t PageWidth = 80;
+constexpr std::size_t ShownWidth = 78;
+constexpr std::size_t PrintedWidth = 79;
+
+constexpr std::string_view ViewerTitle =
+    "                               Viewing Output Tab                     Esc - Exit";
+
+// Where each scrolling key of the viewer moves the first row shown.
+struct ViewMove {
+  std::uint8_t Code;
+  int (*Apply)(int top, int rowCount);
+};
+constexpr std::array<ViewMove, 6> ViewMoves{{
+    {Key::Home, [](int, int) { return 1; }},
+    {Key::End, [](int, int rows) { return rows - 21; }},
+    {Key::PgUp, [](int top, int) { return top - 20; }},
+    {Key::PgDn, [](int top, int) { return top + 20; }},
+    {Key::Up, [](int top, int) { return top - 1; }},
+    {Key::Down, [](int top, int) { return top + 1; }},
+}};
+
+void DrawViewer(Screen& s, const std::vector<std::string>& page, int viewTop) {
+  const int rowCount = static_cast<int>(page.size());
+  const int last = std::min(21, rowCount - viewTop - 1);
+  s.SetColours(7, 0);
+  for (int i = 0; i <= last; ++i) {
+    s.GotoXY(1, 2 + i);
+    s.Write(std::string_view(page[viewTop - 1 + i]).substr(0, ShownWidth));
+  }
+  s.SetColours(0, 7);
+  s.GotoXY(1, 24);
+  s.Write("Presenting lines ");
+  s.WriteInt(viewTop, 3);
+  s.Write(" through ");
+  s.WriteInt(viewTop + 19, 3);
+  s.GotoXY(70, 24);
 }
-void ViewTab(Program&, std::string_view) {}
-void PrintTab(Program&, std::string_view) {}
+
+}  // namespace
+
+std::vector<std::string> TabPage(std::string_view text) {
+  std::vector<std::string> page;
+  std::string row(PageWidth, ' ');
+  std::size_t fill = 0;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b > 13) {
+      if (fill < PageWidth) row[fill++] = c;
+    } else if (b == 13) {
+      page.push_back(row);
+      row.assign(PageWidth, ' ');
+      fill = 0;
+    }
+  }
+  return page;
+}
+
+void ViewTab(Program& p, std::string_view text) {
+  p.win.MenuState = MenuStateStay;
+  const std::vector<std::string> page = TabPage(text);
+  const int rowCount = static_cast<int>(page.size());
+  Screen& s = p.scr();
+
+  const auto screenSave = s.Cells();
+  const std::uint8_t attrSave = s.Attr();
+  const int colSave = s.WhereX();
+  const int rowSave = s.WhereY();
+
+  s.ClearScreen();
+  s.SetColours(0, 7);
+  s.GotoXY(1, 1);
+  s.Write(ViewerTitle);
+  s.GotoXY(1, 24);
+  s.ClearToLineEnd();
+
+  int viewTop = 1;
+  for (;;) {
+    DrawViewer(s, page, viewTop);
+    const std::uint8_t key = p.con.ReadKey();
+    if (key == Key::Esc || key == Key::Enter) break;
+    if (key != Key::Extended) continue;
+    const std::uint8_t code = p.con.ReadKey();
+    for (const ViewMove& m : ViewMoves)
+      if (m.Code == code) viewTop = m.Apply(viewTop, rowCount);
+    if (viewTop + 22 > rowCount) viewTop = rowCount - 22;
+    if (viewTop < 1) viewTop = 1;
+  }
+
+  s.Cells() = screenSave;
+  s.SetColours(attrSave & 0x0F, (attrSave >> 4) & 0x07);
+  s.GotoXY(colSave, rowSave);
+}
+
+void PrintTab(Program& p, std::string_view text) {
+  p.win.MenuState = MenuStateStay;
+  const std::vector<std::string> page = TabPage(text);
+
+  int error = p.con.PrinterOpen();
+  OpenMessageBox(p, 3);
+  std::string line;
+  for (std::size_t r = 0; r < page.size() && error == 0; ++r) {
+    line.assign(page[r], 0, PrintedWidth);
+    line += "\r\n";
+    error = p.con.PrinterWrite(line);
+  }
+  // The spooler may refuse the job only once it has it all, so a failed close is a device
+  // fault as well.
+  const int closeError = p.con.PrinterClose();
+  if (error == 0) error = closeError;
+  CloseMessageBox(p);
+
+  if (error != 0) ShowMessageBoxUntilKey(p, 4, true);
+}
 
 }  // namespace fq

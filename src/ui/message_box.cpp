@@ -21,6 +21,9 @@ void OpenMessageBox(Program& p, std::uint8_t b) {
     s.Write(d.Items[i]);
   }
   s.GotoXY(1, 1);
+  // The screen otherwise goes out only when the program waits for a key; a box that stands
+  // while the program works must be seen now.
+  p.con.Show();
 }
 
 void CloseMessageBox(Program& p) {

@@ -60,3 +60,13 @@ e2e_fail() {
   e2e_screen >&2
   exit 1
 }
+
+# The program's process id (the child of the pane's shell).
+e2e_pid() {
+  local shell_pid
+  shell_pid=$(e2e_tmux display -p '#{pane_pid}')
+  pgrep -P "$shell_pid" | head -n 1
+}
+
+# A screen row, from 1.
+e2e_row() { e2e_screen | sed -n "${1}p"; }
