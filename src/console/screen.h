@@ -53,15 +53,25 @@ class Screen {
   void WriteInt(long value, int width);
   void LineEnd();
 
-  Cell GetCell(int col, int row) const { return Cells_[Index(col, row)]; }
-  void SetCell(int col, int row, Cell c) { Cells_[Index(col, row)] = c; }
+  // Cells outside the screen read as a blank and take no writes.
+  Cell GetCell(int col, int row) const {
+    return OnScreen(col, row) ? Cells_[Index(col, row)] : Cell{};
+  }
+  void SetCell(int col, int row, Cell c) {
+    if (OnScreen(col, row)) Cells_[Index(col, row)] = c;
+  }
   // Sets a cell's character and leaves its colour as it is.
-  void SetChar(int col, int row, std::uint8_t ch) { Cells_[Index(col, row)].Ch = ch; }
+  void SetChar(int col, int row, std::uint8_t ch) {
+    if (OnScreen(col, row)) Cells_[Index(col, row)].Ch = ch;
+  }
 
   const std::array<Cell, ScreenCols * ScreenRows>& Cells() const { return Cells_; }
   std::array<Cell, ScreenCols * ScreenRows>& Cells() { return Cells_; }
 
  private:
+  static bool OnScreen(int col, int row) {
+    return col >= 1 && col <= ScreenCols && row >= 1 && row <= ScreenRows;
+  }
   static int Index(int col, int row) { return (row - 1) * ScreenCols + (col - 1); }
   void NextRow();
 

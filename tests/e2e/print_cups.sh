@@ -27,7 +27,7 @@ cups_cleanup() {
     kill "$cupsd_pid" 2>/dev/null || true
     wait "$cupsd_pid" 2>/dev/null || true
   fi
-  rm -rf "$spool"
+  rm -rf "$spool" 2>/dev/null || rm -rf "$spool" 2>/dev/null || true
 }
 trap 'cups_cleanup; e2e_cleanup' EXIT
 
