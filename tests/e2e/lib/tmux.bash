@@ -15,7 +15,7 @@ e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_CONF" "$@"; }
 
 e2e_cleanup() {
   e2e_tmux kill-server 2>/dev/null || true
-  rm -rf "$E2E_HOME"
+  rm -rf "$E2E_HOME" 2>/dev/null || true
 }
 trap e2e_cleanup EXIT
 
