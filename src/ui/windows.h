@@ -34,9 +34,10 @@ enum MenuStateValue : std::uint8_t {
 constexpr std::uint8_t ListNextChoice = 100;
 constexpr std::uint8_t ListPreviousChoice = 101;
 
-// A menu-style window: menu, input box, question or list. Items count from 1.
-struct MenuDef {
-  std::array<ItemText, 10> Items{};  // [1..9]
+// A window definition with up to MaxItems items, counted from 1.
+template <int MaxItems>
+struct WindowDef {
+  std::array<ItemText, MaxItems + 1> Items{};
   TitleText Title;
   std::uint8_t Kind = 0;
   std::uint8_t Selected = 1;
@@ -47,18 +48,10 @@ struct MenuDef {
   std::uint8_t Count = 0;
 };
 
+// A menu-style window: menu, input box, question or list.
+using MenuDef = WindowDef<9>;
 // A message box.
-struct BoxDef {
-  std::array<ItemText, 5> Items{};  // [1..4]
-  TitleText Title;
-  std::uint8_t Kind = 0;
-  std::uint8_t Selected = 1;
-  std::uint8_t Width = 0;
-  std::uint8_t Height = 0;
-  std::uint8_t Left = 0;
-  std::uint8_t Top = 0;
-  std::uint8_t Count = 0;
-};
+using BoxDef = WindowDef<4>;
 
 constexpr int MaxSavedCells = 500;
 constexpr int MaxWindowDepth = 3;
