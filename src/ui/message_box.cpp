@@ -7,9 +7,8 @@ namespace fq {
 void OpenMessageBox(Program& p, std::uint8_t b) {
   const BoxDef& d = p.win.BoxDefs[b];
   p.win.MenuState = MenuStateStay;
-  ItemText items[10];
-  for (int i = 1; i <= d.Count; ++i) items[i] = d.Items[i];
-  if (!PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count, items, d.Title))
+  if (!PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count, d.Items.data(),
+                  d.Title))
     return;
   if (d.Kind == KindAlert)
     DrawWindowFrame(p, 15, 4);
