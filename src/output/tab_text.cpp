@@ -165,11 +165,6 @@ class TabBuilder {
   int LabelWidth = 2;
 };
 
-std::string SongNameOf(const Program& p) {
-  std::string_view item = p.win.MenuDefs[6].Items[1].View();
-  return std::string(item.size() > 6 ? item.substr(6, 12) : std::string_view());
-}
-
 }  // namespace
 
 std::string TabFileName(std::string_view songName) {
@@ -182,7 +177,7 @@ std::string TabFileName(std::string_view songName) {
 }
 
 std::string BuildTabText(const Program& p) {
-  return TabBuilder(p).Build(TabFileName(SongNameOf(p)));
+  return TabBuilder(p).Build(TabFileName(p.SongName()));
 }
 
 void OutputTab(Program& p, std::uint8_t mode) {
@@ -204,7 +199,7 @@ void OutputTab(Program& p, std::uint8_t mode) {
   }
   CloseMessageBox(p);
   if (mode == 1) {
-    const std::string name = TabFileName(SongNameOf(p));
+    const std::string name = TabFileName(p.SongName());
     if (p.con.Files.WriteFileAtomic(name, text.data(), text.size()) != 0)
       ShowMessageBoxUntilKey(p, 1, true);
   } else if (mode == 2) {

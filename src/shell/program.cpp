@@ -43,8 +43,9 @@ constexpr std::string_view ExitRows[] = {
 
 }  // namespace
 
-std::string Program::SongName() {
-  std::string name(SongNameItem().View().substr(6, 12));
+std::string Program::SongName() const {
+  const std::string_view item = SongNameItem().View();
+  std::string name(item.size() > 6 ? item.substr(6, 12) : std::string_view());
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return name;
 }

@@ -28,9 +28,10 @@ struct Program {
 
   // The song name item of the Save File box and the name item of the Load File box.
   ItemText& SongNameItem() { return win.MenuDefs[6].Items[1]; }
+  const ItemText& SongNameItem() const { return win.MenuDefs[6].Items[1]; }
   ItemText& LoadNameItem() { return win.MenuDefs[7].Items[1]; }
   // The current song name: characters 7 to 18 of the song name item, without trailing blanks.
-  std::string SongName();
+  std::string SongName() const;
 };
 
 // The program's fixed sequence: banner, set-up, editing, exit screen.
