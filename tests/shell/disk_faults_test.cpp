@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -39,6 +40,9 @@ const char* FaultName(Fault f) {
          : f == Fault::NoPermission ? "no permission"
                                     : "read-only";
 }
+
+void PrintTo(const Writer& w, std::ostream* os) { *os << w.Name; }
+void PrintTo(Fault f, std::ostream* os) { *os << FaultName(f); }
 
 // The working directory on a small disk of its own, so that it can be filled or made
 // read-only for real.
