@@ -91,7 +91,9 @@ bool WriteSongFile(Program& p, std::string_view name) {
 
 void ReadSongFile(Program& p, std::string_view name) {
   std::optional<SongFileData> d;
-  if (auto bytes = p.con.Files.ReadFile(name)) d = ParseSongFile(*bytes);
+  // Nothing after the last staff byte of the largest song is read.
+  constexpr std::size_t LargestSongFile = 7 + MaxLines + MaxLines * MaxColumns;
+  if (auto bytes = p.con.Files.ReadFile(name, LargestSongFile)) d = ParseSongFile(*bytes);
   if (!d) {
     ShowMessageBoxUntilKey(p, FileErrorBox, false);
     p.win.MenuState = MenuStateExit;

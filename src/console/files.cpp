@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,8 @@ int FileSystem::Injected(int& slot) {
   return e;
 }
 
-std::optional<std::vector<std::uint8_t>> FileSystem::ReadFile(std::string_view name) {
+std::optional<std::vector<std::uint8_t>> FileSystem::ReadFile(std::string_view name,
+                                                              std::size_t limit) {
   if (int e = Injected(FailNextOpen)) {
     errno = e;
     return std::nullopt;
@@ -38,8 +40,8 @@ std::optional<std::vector<std::uint8_t>> FileSystem::ReadFile(std::string_view n
   if (fd < 0) return std::nullopt;
   std::vector<std::uint8_t> bytes;
   std::uint8_t buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+  while (bytes.size() < limit) {
+    ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - bytes.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);

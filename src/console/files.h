@@ -29,8 +29,10 @@ class FileSystem {
   // True when name is an existing regular file (a directory does not count).
   bool IsRegularFile(std::string_view name) const;
 
-  // The whole file, or nothing when it cannot be opened or read.
-  std::optional<std::vector<std::uint8_t>> ReadFile(std::string_view name);
+  // The file's first limit bytes (the whole of a smaller one), or nothing when it cannot be
+  // opened or read. The limit keeps a huge file from filling memory.
+  std::optional<std::vector<std::uint8_t>> ReadFile(std::string_view name,
+                                                    std::size_t limit = 1 << 20);
 
   // Replaces the file name with bytes. 0 on success, else the errno of the failing step.
   int WriteFileAtomic(std::string_view name, const void* bytes, std::size_t size);

@@ -33,7 +33,8 @@ void LoadSettings(Program& p) {
   p.win.WindowDepth = 0;
   p.song.LineCount = 10;
 
-  if (auto bytes = p.con.Files.ReadFile(SettingsFileName)) ApplySettingsBytes(p, *bytes);
+  if (auto bytes = p.con.Files.ReadFile(SettingsFileName, SettingsFileSize))
+    ApplySettingsBytes(p, *bytes);
 }
 
 bool ApplySettingsBytes(Program& p, const std::vector<std::uint8_t>& b) {
