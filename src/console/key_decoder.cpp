@@ -34,31 +34,23 @@ bool IsFinal(unsigned char c) {
 }
 
 // Extended codes of the keys with Ctrl held, from the PC table.
+constexpr std::uint8_t CtrlCodes[][2] = {
+    {Key::Left, Key::CtrlLeft},
+    {Key::Right, Key::CtrlRight},
+    {Key::Home, 119},
+    {Key::End, 117},
+    {Key::PgUp, 132},
+    {Key::PgDn, 118},
+    {Key::Up, 141},
+    {Key::Down, 145},
+    {Key::Ins, 146},
+    {Key::Del, 147},
+};
+
 std::uint8_t WithCtrl(std::uint8_t code) {
-  switch (code) {
-    case Key::Left:
-      return Key::CtrlLeft;
-    case Key::Right:
-      return Key::CtrlRight;
-    case Key::Home:
-      return 119;
-    case Key::End:
-      return 117;
-    case Key::PgUp:
-      return 132;
-    case Key::PgDn:
-      return 118;
-    case Key::Up:
-      return 141;
-    case Key::Down:
-      return 145;
-    case Key::Ins:
-      return 146;
-    case Key::Del:
-      return 147;
-    default:
-      return Key::Unknown;
-  }
+  for (const auto& c : CtrlCodes)
+    if (c[0] == code) return c[1];
+  return Key::Unknown;
 }
 
 // Applies an xterm modifier parameter (1 none, then 1 + shift 1 | alt 2 | ctrl 4 | meta 8).
