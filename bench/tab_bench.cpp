@@ -5,7 +5,7 @@
 
 #include "console/memory_console.h"
 #include "output/output.h"
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ std::unique_ptr<fq::Program> FullSong(fq::MemoryConsole& con, std::uint8_t lineW
   auto p = std::make_unique<fq::Program>(con);
   fq::StartUp(*p);
   p->SongNameItem() = fq::NameItem("BENCH.FQS");
-  p->prefs.LineWidth = lineWidth;
-  fq::Song& s = p->song;
+  p->Prefs.LineWidth = lineWidth;
+  fq::Song& s = p->Song;
   s.LineCount = fq::MaxLines;
   s.SongLength = fq::MaxColumns;
   std::mt19937 rng(1);
@@ -42,7 +42,7 @@ std::unique_ptr<fq::Program> FullSong(fq::MemoryConsole& con, std::uint8_t lineW
 void BM_BuildTabText(benchmark::State& state) {
   fq::MemoryConsole con;
   auto p = FullSong(con, static_cast<std::uint8_t>(state.range(0)));
-  p->song.SongLength = static_cast<std::int16_t>(state.range(1));
+  p->Song.SongLength = static_cast<std::int16_t>(state.range(1));
   std::size_t bytes = 0;
   for (auto _ : state) {
     std::string text = fq::BuildTabText(*p);

@@ -10,7 +10,7 @@
 
 #include "console/terminal_console.h"
 #include "editor/editor.h"
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ std::uint64_t BytesForKey(const Pty& pty, fq::TerminalConsole& term, fq::Program
   pty.Drain();
   const auto before = term.BytesWritten();
   pty.Send(keys);
-  fq::EditorKey(p, p.con.ReadKey());
+  fq::EditorKey(p, p.Con.ReadKey());
   fq::EditorDraw(p);
   term.Present();
   pty.Drain();
@@ -64,9 +64,9 @@ void BM_TerminalBytesPerKey(benchmark::State& state, std::string_view keys, bool
   fq::StartUp(*p);
   fq::SetUpEditor(*p);
   // A staff full of notes, so that a scroll changes nearly every staff cell.
-  for (int line = 1; line <= p->song.LineCount; ++line)
+  for (int line = 1; line <= p->Song.LineCount; ++line)
     for (int col = 1; col <= fq::MaxColumns; ++col)
-      p->song.At(line, col) = static_cast<std::uint8_t>(col % 7 == 0 ? '|' : '0' + (col + line) % 10);
+      p->Song.At(line, col) = static_cast<std::uint8_t>(col % 7 == 0 ? '|' : '0' + (col + line) % 10);
   fq::DrawFrame(*p);
   fq::EditorDraw(*p);
   term->Present();
@@ -74,13 +74,13 @@ void BM_TerminalBytesPerKey(benchmark::State& state, std::string_view keys, bool
   for (auto _ : state) {
     // Start each key from the same place, so that Right never scrolls and PgDn always does.
     if (rewind) {
-      p->ed.CursorCol = 60;
-      p->ed.ViewLeft = 1;
-      p->ed.RedrawFlag = 1;
+      p->Ed.CursorCol = 60;
+      p->Ed.ViewLeft = 1;
+      p->Ed.RedrawFlag = 1;
       fq::EditorDraw(*p);
       term->Present();
-    } else if (p->ed.CursorCol > 70) {
-      p->ed.CursorCol = 1;
+    } else if (p->Ed.CursorCol > 70) {
+      p->Ed.CursorCol = 1;
       fq::EditorDraw(*p);
       term->Present();
     }

@@ -6,7 +6,7 @@
 
 #include "console/memory_console.h"
 #include "editor/editor.h"
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace {
 
@@ -110,10 +110,10 @@ class KeyByKeyConsole : public fq::MemoryConsole {
 
  protected:
   void Fetch(bool block) override {
-    if (!block || !Keys_.empty()) return;
+    if (!block || !Input_.empty()) return;
     const auto& keys = Script();
     if (Next == keys.size()) throw fq::KeysExhausted{};
-    for (auto b : keys[Next++]) Keys_.push_back(b);
+    for (auto b : keys[Next++]) QueueByte(b);
   }
 };
 
@@ -151,7 +151,7 @@ void BM_TypingAhead(benchmark::State& state) {
     state.ResumeTiming();
     RunKeys(p);
   }
-  benchmark::DoNotOptimize(p.song.TabGrid);
+  benchmark::DoNotOptimize(p.Song.TabGrid);
   ReportPerKey(state);
 }
 BENCHMARK(BM_TypingAhead)->Unit(benchmark::kMillisecond);
@@ -166,7 +166,7 @@ void BM_TypingKeyByKey(benchmark::State& state) {
     con.Next = 0;
     RunKeys(p);
   }
-  benchmark::DoNotOptimize(p.song.TabGrid);
+  benchmark::DoNotOptimize(p.Song.TabGrid);
   ReportPerKey(state);
 }
 BENCHMARK(BM_TypingKeyByKey)->Unit(benchmark::kMillisecond);

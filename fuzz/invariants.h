@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace fq::fuzz {
 
 // What must hold whenever the editor waits for a key; a breach aborts so the fuzzer
 // keeps the input.
 inline void CheckInvariants(const Program& p) {
-  const auto& ed = p.ed;
-  const auto& song = p.song;
+  const auto& ed = p.Ed;
+  const auto& song = p.Song;
   auto fail = [](const char* what) {
     std::fprintf(stderr, "invariant broken: %s\n", what);
     std::abort();
@@ -23,8 +23,8 @@ inline void CheckInvariants(const Program& p) {
   if (ed.ViewLeft < 1 || ed.ViewLeft > ed.CursorCol || ed.CursorCol > ed.ViewLeft + ViewWidth - 1)
     fail("ViewLeft <= CursorCol <= ViewLeft + 75");
   if (ed.ViewLeft > MaxCursorCol - ViewWidth + 1) fail("the view within column 2995");
-  if (p.win.WindowDepth != 0) fail("no window open while the editor waits");
-  if (p.prefs.LineWidth < 10) fail("LineWidth at least 10");
+  if (p.Win.WindowDepth != 0) fail("no window open while the editor waits");
+  if (p.Prefs.LineWidth < 10) fail("LineWidth at least 10");
 }
 
 }  // namespace fq::fuzz

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fq::fuzz::CheckInvariants(*p);
       con->WaitForKey();
       fq::EditorKey(*p, con->ReadKey());
-      if (p->ed.QuitFlag != 0) break;
+      if (p->Ed.QuitFlag != 0) break;
     }
   } catch (const fq::KeysExhausted&) {
   }

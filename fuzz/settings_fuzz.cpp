@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fq::StartUp(*p);
   fq::LoadSettings(*p);
   fq::ApplySettingsBytes(*p, std::vector<std::uint8_t>(data, data + size));
-  p->song.FillLines(p->song.LineCount);
+  p->Song.FillLines(p->Song.LineCount);
   fq::EditorEnter(*p);
   fq::EditorDraw(*p);
   fq::fuzz::CheckInvariants(*p);

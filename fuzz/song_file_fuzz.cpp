@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fq::EditorDraw(*p);
   fq::fuzz::CheckInvariants(*p);
   // A song that was taken writes back to the same bytes it was read from, up to the staff.
-  if (p->ed.SavedFlag == 1 && fq::ParseSongFile(bytes)) {
+  if (p->Ed.SavedFlag == 1 && fq::ParseSongFile(bytes)) {
     const auto again = fq::SongFileBytes(*p);
     if (again.size() > bytes.size()) std::abort();
   }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/terminal_console.h"
-#include "shell/program.h"
+#include "core/program.h"
 #include "shell/rescue.h"
 
 int main() {

@@ -5,7 +5,7 @@
 #include "commands/preference_items.h"
 #include "commands/song_files.h"
 #include "output/output.h"
-#include "shell/program.h"
+#include "core/program.h"
 #include "shell/settings.h"
 
 namespace fq {
@@ -15,10 +15,10 @@ using Action = void (*)(Program& p, std::uint8_t item, InputText& input);
 
 // New and Load ask first when the song has unsaved changes, and go on only after Yes.
 void AfterUnsavedQuestion(Program& p, std::uint8_t window) {
-  if (p.ed.SavedFlag == 0) {
+  if (p.Ed.SavedFlag == 0) {
     RunWindow(p, 11);
-    if (p.ed.QuitFlag != 1) return;
-    p.ed.QuitFlag = 0;
+    if (p.Ed.QuitFlag != 1) return;
+    p.Ed.QuitFlag = 0;
   }
   RunWindow(p, window);
 }
@@ -30,28 +30,28 @@ void FileLoad(Program& p, std::uint8_t, InputText&) {
   AfterUnsavedQuestion(p, 7);
 }
 void FileSave(Program& p, std::uint8_t, InputText&) {
-  if (p.ed.UntitledFlag == 1) {
+  if (p.Ed.UntitledFlag == 1) {
     RunWindow(p, 6);
     return;
   }
   SaveUnderSongName(p);
-  p.win.MenuState = MenuStateExit;
+  p.Win.MenuState = MenuStateExit;
 }
 void FileSaveAs(Program& p, std::uint8_t, InputText&) {
   RunWindow(p, 6);
 }
 void FileExit(Program& p, std::uint8_t, InputText&) {
-  if (p.ed.SavedFlag == 0)
+  if (p.Ed.SavedFlag == 0)
     RunWindow(p, 11);
   else
-    p.ed.QuitFlag = 1;
-  if (p.ed.QuitFlag == 1) p.win.MenuState = MenuStateExit;
+    p.Ed.QuitFlag = 1;
+  if (p.Ed.QuitFlag == 1) p.Win.MenuState = MenuStateExit;
 }
 
 // A switch of the Options or Create menu: the open menu stays with the item's new text.
 template <std::uint8_t Window>
 void Toggle(Program& p, std::uint8_t item, InputText&) {
-  TogglePreference(p, Window, item, p.win.WindowDepth > 0 ? &p.win.Top() : nullptr);
+  TogglePreference(p, Window, item, p.Win.WindowDepth > 0 ? &p.Win.Top() : nullptr);
 }
 
 void OptionsSaveSettings(Program& p, std::uint8_t, InputText&) {
@@ -109,8 +109,8 @@ void EnterNumber(Program& p, std::uint8_t, InputText& input) {
   if (Window == 8 && s.size() >= 2 && s[1] == ' ') s = s.substr(0, 1);
   int value = 0;
   if (ReadNumber(s, value) && value >= e->Min && value <= e->Max) {
-    p.prefs.*e->Field = static_cast<std::uint8_t>(value);
-    WindowSystem& win = p.win;
+    p.Prefs.*e->Field = static_cast<std::uint8_t>(value);
+    WindowSystem& win = p.Win;
     const ItemText own = PreferenceItemTextShowing(p, Window, 1, typed);
     const ItemText shown = PreferenceItemTextShowing(p, 3, e->CreateItem, typed);
     win.MenuDefs[Window].Items[1] = own;
@@ -118,7 +118,7 @@ void EnterNumber(Program& p, std::uint8_t, InputText& input) {
     if (win.WindowDepth >= 1) win.Top().Items[1] = own;
     if (win.WindowDepth >= 2) win.WindowStack[win.WindowDepth - 1].Items[e->CreateItem] = shown;
   }
-  p.win.MenuState = MenuStateReopen;
+  p.Win.MenuState = MenuStateReopen;
 }
 
 void SaveBoxEnter(Program& p, std::uint8_t, InputText& input) {
@@ -132,11 +132,11 @@ void ChooseLayout(Program& p, std::uint8_t item, InputText&) {
 }
 
 void AnswerYes(Program& p, std::uint8_t, InputText&) {
-  p.ed.QuitFlag = 1;
-  p.win.MenuState = MenuStateReopen;
+  p.Ed.QuitFlag = 1;
+  p.Win.MenuState = MenuStateReopen;
 }
 void AnswerNo(Program& p, std::uint8_t, InputText&) {
-  p.win.MenuState = MenuStateReopen;
+  p.Win.MenuState = MenuStateReopen;
 }
 
 void ListEnter(Program& p, std::uint8_t, InputText&) {
@@ -186,7 +186,7 @@ constexpr Command Commands[] = {
 }  // namespace
 
 void DispatchCommand(Program& p, std::uint8_t window, std::uint8_t item, InputText& input) {
-  p.win.MenuState = MenuStateStay;
+  p.Win.MenuState = MenuStateStay;
   for (const auto& c : Commands) {
     if (c.Window == window && item >= c.First && item <= c.Last) {
       c.Run(p, item, input);

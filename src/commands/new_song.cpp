@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "shell/program.h"
+#include "core/program.h"
 #include "ui/window_engine.h"
 
 namespace fq {
@@ -56,7 +56,7 @@ void LayGroup(Song& s, int k, int& line) {
 
 int ChoiceOf(const Program& p, std::string_view text) {
   for (int k = 1; k <= ChoiceCount; ++k)
-    if (p.win.LineLayoutChoices[k] == text) return k;
+    if (p.Win.LineLayoutChoices[k] == text) return k;
   return 0;
 }
 
@@ -67,25 +67,25 @@ int LinesOf(std::string_view text) {
 
 // The slots as the open list shows them; the definition alone when no list is open.
 ItemText* OpenSlots(Program& p) {
-  if (p.win.WindowDepth == 0) return nullptr;
-  return p.win.Top().Items.data();
+  if (p.Win.WindowDepth == 0) return nullptr;
+  return p.Win.Top().Items.data();
 }
 
 void SetSlot(Program& p, int slot, const ItemText& text) {
   if (ItemText* open = OpenSlots(p)) open[slot] = text;
-  p.win.MenuDefs[CustomLinesWindow].Items[slot] = text;
+  p.Win.MenuDefs[CustomLinesWindow].Items[slot] = text;
 }
 
 const ItemText& Slot(Program& p, int slot) {
   if (ItemText* open = OpenSlots(p)) return open[slot];
-  return p.win.MenuDefs[CustomLinesWindow].Items[slot];
+  return p.Win.MenuDefs[CustomLinesWindow].Items[slot];
 }
 
 }  // namespace
 
 void NewSong(Program& p, std::uint8_t item) {
-  Song& s = p.song;
-  EditorState& ed = p.ed;
+  Song& s = p.Song;
+  EditorState& ed = p.Ed;
   const std::int16_t oldCount = s.LineCount;
   const auto oldTuning = s.LineTuning;
 
@@ -99,7 +99,7 @@ void NewSong(Program& p, std::uint8_t item) {
     chosen = true;
   } else if (item == 6) {
     RunWindow(p, CustomLinesWindow);
-    chosen = p.win.MenuState < MenuStateExit;
+    chosen = p.Win.MenuState < MenuStateExit;
   }
 
   if (chosen) {
@@ -117,7 +117,7 @@ void NewSong(Program& p, std::uint8_t item) {
     s.LineTuning = oldTuning;
   }
 
-  p.win.MenuState = MenuStateExit;
+  p.Win.MenuState = MenuStateExit;
   ed.TechniqueMode = Technique::None;
   ed.TechniqueRepeat = 0;
   ed.ClearStaffFlag = 1;
@@ -131,25 +131,25 @@ void CycleLayoutChoice(Program& p, std::uint8_t slot, int step) {
   k += step;
   if (k > ChoiceCount) k = 1;
   if (k < 1) k = ChoiceCount;
-  SetSlot(p, slot, p.win.LineLayoutChoices[k]);
+  SetSlot(p, slot, p.Win.LineLayoutChoices[k]);
 
   // Too many lines: the slots give way from the last one up, whichever was stepped.
   for (int m = SlotCount; m >= 1; --m) {
     int total = 0;
     for (int i = 1; i <= m; ++i) total += LinesOf(Slot(p, i));
     if (total <= MaxLines) break;
-    SetSlot(p, m, p.win.LineLayoutChoices[NoneChoice]);
+    SetSlot(p, m, p.Win.LineLayoutChoices[NoneChoice]);
   }
 }
 
 void ComposeCustomLines(Program& p) {
-  Song& s = p.song;
+  Song& s = p.Song;
   int line = 1;
   for (int slot = 1; slot <= SlotCount; ++slot) LayGroup(s, ChoiceOf(p, Slot(p, slot)), line);
   // A layout of no lines cannot be edited: the list stays open.
   if (line == 1) return;
   s.LineCount = static_cast<std::int16_t>(line - 1);
-  p.win.MenuState = MenuStateReopen;
+  p.Win.MenuState = MenuStateReopen;
 }
 
 }  // namespace fq

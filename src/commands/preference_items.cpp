@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace fq {
 namespace {
@@ -42,8 +42,8 @@ const PreferenceItem* Find(std::uint8_t window, std::uint8_t item) {
 
 ItemText PreferenceItemText(Program& p, std::uint8_t window, std::uint8_t item) {
   const PreferenceItem* pi = Find(window, item);
-  if (!pi) return p.win.MenuDefs[window].Items[item];
-  const std::uint8_t value = p.prefs.*pi->Field;
+  if (!pi) return p.Win.MenuDefs[window].Items[item];
+  const std::uint8_t value = p.Prefs.*pi->Field;
   if (pi->IsSwitch) return ItemText(std::string(pi->Label) + (value ? "On " : "Off") + pi->Code);
   std::string n = std::to_string(value);
   n.resize(3, ' ');
@@ -53,22 +53,22 @@ ItemText PreferenceItemText(Program& p, std::uint8_t window, std::uint8_t item) 
 ItemText PreferenceItemTextShowing(Program& p, std::uint8_t window, std::uint8_t item,
                                    std::string_view shown) {
   const PreferenceItem* pi = Find(window, item);
-  if (!pi || pi->IsSwitch) return p.win.MenuDefs[window].Items[item];
+  if (!pi || pi->IsSwitch) return p.Win.MenuDefs[window].Items[item];
   return ItemText(std::string(pi->Label) + std::string(shown) + pi->Code);
 }
 
 void RebuildPreferenceItems(Program& p) {
   for (const auto& pi : Items)
-    p.win.MenuDefs[pi.Window].Items[pi.Item] = PreferenceItemText(p, pi.Window, pi.Item);
+    p.Win.MenuDefs[pi.Window].Items[pi.Item] = PreferenceItemText(p, pi.Window, pi.Item);
 }
 
 void TogglePreference(Program& p, std::uint8_t window, std::uint8_t item, OpenWindow* open) {
   const PreferenceItem* pi = Find(window, item);
   if (!pi || !pi->IsSwitch) return;
-  std::uint8_t& value = p.prefs.*pi->Field;
+  std::uint8_t& value = p.Prefs.*pi->Field;
   value = value ? 0 : 1;
   const ItemText text = PreferenceItemText(p, window, item);
-  p.win.MenuDefs[window].Items[item] = text;
+  p.Win.MenuDefs[window].Items[item] = text;
   if (open) open->Items[item] = text;
 }
 

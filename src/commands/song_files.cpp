@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/program.h"
+#include "core/program.h"
 #include "ui/message_box.h"
 #include "ui/window_engine.h"
 
@@ -42,7 +42,7 @@ std::string NormaliseSongName(std::string_view text) {
 }
 
 std::vector<std::uint8_t> SongFileBytes(const Program& p) {
-  const Song& s = p.song;
+  const Song& s = p.Song;
   const int n = std::clamp<int>(s.LineCount, 0, MaxLines);
   const int length = std::clamp<int>(s.SongLength, 0, MaxColumns);
   std::vector<std::uint8_t> out;
@@ -50,8 +50,8 @@ std::vector<std::uint8_t> SongFileBytes(const Program& p) {
   out.push_back(static_cast<std::uint8_t>(n));
   PutWord(out, static_cast<std::uint16_t>(length));
   for (int line = 1; line <= n; ++line) out.push_back(s.LineTuning[line]);
-  PutWord(out, static_cast<std::uint16_t>(p.ed.CursorCol));
-  PutWord(out, p.ed.ViewLeft);
+  PutWord(out, static_cast<std::uint16_t>(p.Ed.CursorCol));
+  PutWord(out, p.Ed.ViewLeft);
   for (int line = 1; line <= n; ++line) out.insert(out.end(), s.Line(line), s.Line(line) + length);
   return out;
 }
@@ -79,13 +79,13 @@ std::optional<SongFileData> ParseSongFile(const std::vector<std::uint8_t>& bytes
 }
 
 bool WriteSongFile(Program& p, std::string_view name) {
-  if (p.con.Files.WriteFileAtomic(name, SongFileBytes(p)) != 0) {
+  if (p.Con.Files.WriteFileAtomic(name, SongFileBytes(p)) != 0) {
     ShowMessageBoxUntilKey(p, FileErrorBox, true);
     return false;
   }
   p.LoadNameItem() = p.SongNameItem();
-  p.ed.UntitledFlag = 0;
-  p.ed.SavedFlag = 1;
+  p.Ed.UntitledFlag = 0;
+  p.Ed.SavedFlag = 1;
   return true;
 }
 
@@ -93,13 +93,13 @@ void ReadSongFile(Program& p, std::string_view name) {
   std::optional<SongFileData> d;
   // Nothing after the last staff byte of the largest song is read.
   constexpr std::size_t LargestSongFile = 7 + MaxLines + MaxLines * MaxColumns;
-  if (auto bytes = p.con.Files.ReadFile(name, LargestSongFile)) d = ParseSongFile(*bytes);
+  if (auto bytes = p.Con.Files.ReadFile(name, LargestSongFile)) d = ParseSongFile(*bytes);
   if (!d) {
     ShowMessageBoxUntilKey(p, FileErrorBox, false);
-    p.win.MenuState = MenuStateExit;
+    p.Win.MenuState = MenuStateExit;
     return;
   }
-  Song& s = p.song;
+  Song& s = p.Song;
   s.LineCount = d->LineCount;
   s.SongLength = d->SongLength;
   for (int line = 1; line <= d->LineCount; ++line) s.LineTuning[line] = d->LineTuning[line];
@@ -110,43 +110,43 @@ void ReadSongFile(Program& p, std::string_view name) {
   int view = std::clamp<int>(d->ViewLeft, 1, MaxViewLeft);
   if (col > view + ViewWidth - 1) view = col - (ViewWidth - 1);
   if (col < view) view = col;
-  p.ed.CursorCol = static_cast<std::int16_t>(col);
-  p.ed.ViewLeft = static_cast<std::uint16_t>(view);
+  p.Ed.CursorCol = static_cast<std::int16_t>(col);
+  p.Ed.ViewLeft = static_cast<std::uint16_t>(view);
   const std::uint8_t* cells = d->Cells.data();
   for (int line = 1; line <= s.LineCount; ++line, cells += s.SongLength)
     std::memcpy(s.Line(line), cells, static_cast<std::size_t>(s.SongLength));
 
   p.SongNameItem() = p.LoadNameItem();
-  p.ed.RedrawFlag = 1;
-  p.ed.ClearStaffFlag = 1;
-  p.ed.SavedFlag = 1;
-  p.ed.TechniqueMode = Technique::None;
-  p.ed.TechniqueRepeat = 0;
-  p.win.MenuState = MenuStateExit;
+  p.Ed.RedrawFlag = 1;
+  p.Ed.ClearStaffFlag = 1;
+  p.Ed.SavedFlag = 1;
+  p.Ed.TechniqueMode = Technique::None;
+  p.Ed.TechniqueRepeat = 0;
+  p.Win.MenuState = MenuStateExit;
 }
 
 void SaveFileBoxEnter(Program& p, std::string_view input) {
   const std::string name = NormaliseSongName(input);
   bool goAhead = true;
-  if (p.con.Files.IsRegularFile(name)) {
-    p.ed.QuitFlag = 0;
+  if (p.Con.Files.IsRegularFile(name)) {
+    p.Ed.QuitFlag = 0;
     RunWindow(p, 14);
-    goAhead = p.ed.QuitFlag == 1;
+    goAhead = p.Ed.QuitFlag == 1;
   }
   if (!goAhead) return;
   p.SongNameItem() = NameItem(name);
   WriteSongFile(p, name);
-  p.win.MenuState = MenuStateExit;
-  p.ed.QuitFlag = 0;
+  p.Win.MenuState = MenuStateExit;
+  p.Ed.QuitFlag = 0;
 }
 
 void LoadFileBoxEnter(Program& p, std::string_view input) {
-  p.ed.QuitFlag = 0;
+  p.Ed.QuitFlag = 0;
   const std::string name = NormaliseSongName(input);
   p.LoadNameItem() = NameItem(name);
-  if (!p.con.Files.IsRegularFile(name)) {
+  if (!p.Con.Files.IsRegularFile(name)) {
     ShowMessageBoxUntilKey(p, FileErrorBox, false);
-    p.win.MenuState = MenuStateExit;
+    p.Win.MenuState = MenuStateExit;
     return;
   }
   ReadSongFile(p, name);

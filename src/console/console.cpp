@@ -3,23 +3,56 @@
 namespace fq {
 
 bool Console::KeyPressed() {
-  if (Keys_.empty()) Fetch(false);
-  return !Keys_.empty();
+  if (Input_.empty()) Fetch(false);
+  return !Input_.empty();
 }
 
 void Console::WaitForKey() {
-  if (!Keys_.empty()) return;
+  if (!Input_.empty()) return;
   Fetch(false);
-  if (!Keys_.empty()) return;
+  if (!Input_.empty()) return;
   Present();
-  while (Keys_.empty()) Fetch(true);
+  while (Input_.empty()) Fetch(true);
+}
+
+InputEvent Console::ReadInput() {
+  WaitForKey();
+  InputEvent e = std::move(Input_.front());
+  Input_.pop_front();
+  if (HalfRead_) {
+    // The extended key's 0 went to a byte reader; what is left of it is its code.
+    HalfRead_ = false;
+    e.Key = CharKey(e.Key.Code);
+  }
+  return e;
 }
 
 std::uint8_t Console::ReadKey() {
   WaitForKey();
-  std::uint8_t k = Keys_.front();
-  Keys_.pop_front();
-  return k;
+  InputEvent& e = Input_.front();
+  if (!e.IsKey()) {
+    Input_.pop_front();
+    return Key::Unknown;
+  }
+  if (e.Key.IsExtended() && !HalfRead_) {
+    HalfRead_ = true;
+    return Key::Extended;
+  }
+  const std::uint8_t b = HalfRead_ ? e.Key.Code : e.Key.Char;
+  HalfRead_ = false;
+  Input_.pop_front();
+  return b;
+}
+
+void Console::QueueByte(std::uint8_t b) {
+  if (PendingZero_) {
+    PendingZero_ = false;
+    QueueInput(InputEvent::Of(ExtendedKey(b)));
+  } else if (b == Key::Extended) {
+    PendingZero_ = true;
+  } else {
+    QueueInput(InputEvent::Of(CharKey(b)));
+  }
 }
 
 }  // namespace fq

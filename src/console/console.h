@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <deque>
 #include <string_view>
+#include <utility>
 
 #include "console/files.h"
+#include "console/keys.h"
 #include "console/screen.h"
 
 namespace fq {
@@ -19,11 +21,15 @@ class Console {
   Screen Scr;
   FileSystem Files;
 
-  // Is a key waiting? Never blocks and takes nothing.
+  // Is a key (or a mouse report or a paste) waiting? Never blocks and takes nothing.
   bool KeyPressed();
   // Blocks until a key is waiting and leaves it there. The screen is shown first.
   void WaitForKey();
-  // Takes the next key byte, waiting for one if needed.
+  // Takes the next input whole, waiting for one if needed.
+  InputEvent ReadInput();
+  // Takes the next key byte, waiting for one if needed: an extended key gives 0, then its
+  // code. A mouse report or a paste is taken whole and reads as Key::Unknown. Only the
+  // places that read single bytes on purpose use this; everything else uses ReadInput.
   std::uint8_t ReadKey();
   // Shows the screen now, for a notice that stands while the program works.
   void Show() { Present(); }
@@ -43,7 +49,15 @@ class Console {
   // Shows the screen: called when the program waits for a key and none is queued.
   virtual void Present() {}
 
-  std::deque<std::uint8_t> Keys_;
+  // Queues a key byte as the DOS forms come: 0 waits for the extended code after it.
+  void QueueByte(std::uint8_t b);
+  void QueueInput(InputEvent e) { Input_.push_back(std::move(e)); }
+
+  std::deque<InputEvent> Input_;
+  // The 0 of the front extended key has been read by ReadKey, its code not yet.
+  bool HalfRead_ = false;
+  // A 0 byte queued without its code yet.
+  bool PendingZero_ = false;
 };
 
 }  // namespace fq

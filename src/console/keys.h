@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace fq {
 
@@ -24,5 +26,57 @@ constexpr std::uint8_t Alt1 = 120, Alt0 = 129;
 // What a function key or an unknown sequence reads as: an extended code nothing uses.
 constexpr std::uint8_t Unknown = 255;
 }  // namespace Key
+
+// Shift, Alt and Ctrl as the terminal reports them with a key or a mouse report.
+namespace Mod {
+constexpr std::uint8_t Shift = 1, Alt = 2, Ctrl = 4;
+}
+
+// One key press: a character byte, or Char 0 and an extended code. Mods tells which of
+// Shift, Alt and Ctrl were held where the terminal says so; Shift-Right is still Right.
+struct KeyPress {
+  std::uint8_t Char = 0;
+  std::uint8_t Code = 0;
+  std::uint8_t Mods = 0;
+
+  bool IsExtended() const { return Char == 0; }
+  bool Is(std::uint8_t ch) const { return Char == ch && ch != 0; }
+  bool IsCode(std::uint8_t code) const { return Char == 0 && Code == code; }
+  friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+
+constexpr KeyPress CharKey(std::uint8_t ch) {
+  return {ch, 0, 0};
+}
+constexpr KeyPress ExtendedKey(std::uint8_t code, std::uint8_t mods = 0) {
+  return {0, code, mods};
+}
+
+// A mouse report: the cell (counted from 1), the button (0 left, 1 middle, 2 right,
+// 64 wheel up, 65 wheel down), and whether it was pressed or let go.
+struct MouseEvent {
+  int Col = 0;
+  int Row = 0;
+  int Button = 0;
+  bool Press = true;
+  std::uint8_t Mods = 0;
+  friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
+};
+
+// What the terminal hands the program: a key, a mouse report, or a bracketed paste (its
+// text as the terminal sent it, UTF-8).
+struct InputEvent {
+  enum class Type : std::uint8_t { Key, Mouse, Paste };
+  Type Kind = Type::Key;
+  KeyPress Key;
+  MouseEvent Mouse;
+  std::string Paste;
+
+  static InputEvent Of(KeyPress k) { return {Type::Key, k, {}, {}}; }
+  static InputEvent Of(MouseEvent m) { return {Type::Mouse, {}, m, {}}; }
+  static InputEvent OfPaste(std::string text) { return {Type::Paste, {}, {}, std::move(text)}; }
+  bool IsKey() const { return Kind == Type::Key; }
+  friend bool operator==(const InputEvent&, const InputEvent&) = default;
+};
 
 }  // namespace fq

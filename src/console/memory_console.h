@@ -18,16 +18,28 @@ struct KeysExhausted {};
 // records what it is sent and can be told to fail.
 class MemoryConsole : public Console {
  public:
-  void Push(std::uint8_t key) { Keys_.push_back(key); }
+  // Key bytes in the DOS forms: 0 and the extended code make one key.
+  void Push(std::uint8_t key) { QueueByte(key); }
   void Push(std::initializer_list<std::uint8_t> keys) {
-    for (auto k : keys) Keys_.push_back(k);
+    for (auto k : keys) QueueByte(k);
   }
   void Type(std::string_view text) {
-    for (char c : text) Keys_.push_back(static_cast<std::uint8_t>(c));
+    for (char c : text) QueueByte(static_cast<std::uint8_t>(c));
   }
-  void PushExtended(std::uint8_t code) { Push({0, code}); }
-  std::size_t QueuedKeys() const { return Keys_.size(); }
-  void ClearKeys() { Keys_.clear(); }
+  void PushExtended(std::uint8_t code, std::uint8_t mods = 0) {
+    QueueInput(InputEvent::Of(ExtendedKey(code, mods)));
+  }
+  void PushInput(InputEvent e) { QueueInput(std::move(e)); }
+  // The key bytes still queued, as a byte reader would take them.
+  std::size_t QueuedKeys() const {
+    std::size_t n = 0;
+    for (const auto& e : Input_) n += e.IsKey() && e.Key.IsExtended() ? 2 : 1;
+    return HalfRead_ ? n - 1 : n;
+  }
+  void ClearKeys() {
+    Input_.clear();
+    HalfRead_ = PendingZero_ = false;
+  }
 
   // Times the program has waited for a key with none queued.
   int Presents = 0;
@@ -49,7 +61,7 @@ class MemoryConsole : public Console {
 
  protected:
   void Fetch(bool block) override {
-    if (block && Keys_.empty()) throw KeysExhausted{};
+    if (block && Input_.empty()) throw KeysExhausted{};
   }
   void Present() override { ++Presents; }
 };

@@ -304,7 +304,7 @@ void TerminalConsole::UpdateSize(bool waiting) {
   }
 }
 
-void TerminalConsole::ReadInput() {
+void TerminalConsole::ReadTerminal() {
   char buf[4096];
   // A bounded number of reads, so that an endless paste still lets the program run.
   for (int reads = 0; reads < 16; ++reads) {
@@ -335,7 +335,7 @@ void TerminalConsole::WaitForInput(int timeout_ms) {
 void TerminalConsole::Fetch(bool block) {
   if (Stopping_) {
     // The hang-up handler is running: a wait for a key must still end.
-    if (block) Keys_.push_back(Key::Esc);
+    if (block) QueueByte(Key::Esc);
     return;
   }
   for (;;) {
@@ -344,12 +344,13 @@ void TerminalConsole::Fetch(bool block) {
       WinchSeen = 0;
       UpdateSize(block);
     }
-    ReadInput();
+    ReadTerminal();
     Decoder_.Poll(NowMs());
     // Keys typed while the notice shows are dropped: the user cannot see what they do.
     std::vector<std::uint8_t> keys = Decoder_.Take();
-    if (!Small_) Keys_.insert(Keys_.end(), keys.begin(), keys.end());
-    if (!block || !Keys_.empty()) return;
+    if (!Small_)
+      for (std::uint8_t k : keys) QueueByte(k);
+    if (!block || !Input_.empty()) return;
     WaitForInput(Decoder_.WaitMs(NowMs()));
   }
 }

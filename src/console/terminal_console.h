@@ -72,7 +72,7 @@ class TerminalConsole : public Console {
   explicit TerminalConsole(int fd) : Fd_(fd) {}
 
   void Write(std::string_view bytes);
-  void ReadInput();
+  void ReadTerminal();
   void WaitForInput(int timeout_ms);
   void UpdateSize(bool waiting);
   [[noreturn]] void Stop(int sig);

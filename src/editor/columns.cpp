@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "editor/editing.h"
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace fq {
 namespace {
@@ -24,50 +24,50 @@ constexpr EndMark EndMarks[] = {
 };
 
 bool CursorInGrid(const Program& p) {
-  return p.ed.CursorCol >= 1 && p.ed.CursorCol <= MaxColumns;
+  return p.Ed.CursorCol >= 1 && p.Ed.CursorCol <= MaxColumns;
 }
 
 // Ins, then the mark in the new column (on string lines only, or on every line), then on.
 void InsertMarkedColumn(Program& p, std::uint8_t mark, bool stringLinesOnly) {
   InsertColumn(p);
   if (CursorInGrid(p)) {
-    for (int line = 1; line <= p.song.LineCount; ++line)
-      if (!stringLinesOnly || p.song.IsStringLine(line)) p.song.At(line, p.ed.CursorCol) = mark;
+    for (int line = 1; line <= p.Song.LineCount; ++line)
+      if (!stringLinesOnly || p.Song.IsStringLine(line)) p.Song.At(line, p.Ed.CursorCol) = mark;
   }
   RaiseSongLengthToCursor(p);
-  ++p.ed.CursorCol;
-  p.ed.RedrawFlag = 1;
+  ++p.Ed.CursorCol;
+  p.Ed.RedrawFlag = 1;
 }
 
 }  // namespace
 
 void DeleteColumn(Program& p) {
-  const int col = p.ed.CursorCol;
-  p.ed.SavedFlag = 0;
+  const int col = p.Ed.CursorCol;
+  p.Ed.SavedFlag = 0;
   if (col >= 1 && col < DeleteLastCol) {
-    for (int line = 1; line <= p.song.LineCount; ++line) {
-      std::uint8_t* cells = p.song.Line(line);
+    for (int line = 1; line <= p.Song.LineCount; ++line) {
+      std::uint8_t* cells = p.Song.Line(line);
       std::memmove(cells + (col - 1), cells + col, static_cast<std::size_t>(DeleteLastCol - col));
     }
   }
-  p.ed.RedrawFlag = 1;
-  if (col < p.song.SongLength) --p.song.SongLength;
+  p.Ed.RedrawFlag = 1;
+  if (col < p.Song.SongLength) --p.Song.SongLength;
 }
 
 void InsertColumn(Program& p) {
-  const int col = p.ed.CursorCol;
-  p.ed.SavedFlag = 0;
+  const int col = p.Ed.CursorCol;
+  p.Ed.SavedFlag = 0;
   if (CursorInGrid(p)) {
-    for (int line = 1; line <= p.song.LineCount; ++line) {
-      std::uint8_t* cells = p.song.Line(line);
+    for (int line = 1; line <= p.Song.LineCount; ++line) {
+      std::uint8_t* cells = p.Song.Line(line);
       if (col < InsertLastCol)
         std::memmove(cells + col, cells + (col - 1), static_cast<std::size_t>(InsertLastCol - col));
-      cells[col - 1] = p.song.LineFiller(line);
+      cells[col - 1] = p.Song.LineFiller(line);
     }
   }
   // A full song stays full: the column pushed off its end is the one that was lost.
-  if (col <= p.song.SongLength && p.song.SongLength < MaxColumns) ++p.song.SongLength;
-  p.ed.RedrawFlag = 1;
+  if (col <= p.Song.SongLength && p.Song.SongLength < MaxColumns) ++p.Song.SongLength;
+  p.Ed.RedrawFlag = 1;
 }
 
 void InsertBarLine(Program& p) {
@@ -79,15 +79,15 @@ void InsertSystemBreak(Program& p) {
 }
 
 void EndTechnique(Program& p) {
-  EditorState& ed = p.ed;
+  EditorState& ed = p.Ed;
   for (const auto& e : EndMarks) {
-    if (e.Mode != ed.TechniqueMode || (e.NeedsBrackets && p.prefs.AutoBrackets != 1)) continue;
-    if (CursorInGrid(p)) p.song.At(ed.CursorLine, ed.CursorCol) = e.Mark;
+    if (e.Mode != ed.TechniqueMode || (e.NeedsBrackets && p.Prefs.AutoBrackets != 1)) continue;
+    if (CursorInGrid(p)) p.Song.At(ed.CursorLine, ed.CursorCol) = e.Mark;
     ++ed.CursorCol;
     ed.SavedFlag = 0;
     if (e.Spaced) {
-      if (p.prefs.AddSpace == 1) ++ed.CursorCol;
-      if (p.prefs.AutoSpace == 1) ed.CursorCol = static_cast<std::int16_t>(ed.CursorCol + 2);
+      if (p.Prefs.AddSpace == 1) ++ed.CursorCol;
+      if (p.Prefs.AutoSpace == 1) ed.CursorCol = static_cast<std::int16_t>(ed.CursorCol + 2);
     }
     break;
   }

@@ -1,7 +1,7 @@
 #include <string_view>
 
 #include "editor/editing.h"
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace fq {
 namespace {
@@ -69,18 +69,18 @@ bool Met(const Program& p, Needs n) {
     case Needs::Nothing:
       return true;
     case Needs::FastNumbers:
-      return p.prefs.FastNumbers == 1;
+      return p.Prefs.FastNumbers == 1;
     case Needs::FastNumbersAndBrackets:
-      return p.prefs.FastNumbers == 1 && p.prefs.AutoBrackets == 1;
+      return p.Prefs.FastNumbers == 1 && p.Prefs.AutoBrackets == 1;
   }
   return false;
 }
 
 // Stores ch at the cursor and moves on; a cell past the end of the line is not written.
 void Put(Program& p, std::uint8_t ch) {
-  const int col = p.ed.CursorCol;
-  if (col >= 1 && col <= MaxColumns) p.song.At(p.ed.CursorLine, col) = ch;
-  ++p.ed.CursorCol;
+  const int col = p.Ed.CursorCol;
+  if (col >= 1 && col <= MaxColumns) p.Song.At(p.Ed.CursorLine, col) = ch;
+  ++p.Ed.CursorCol;
 }
 
 void Write(Program& p, std::string_view s) {
@@ -90,20 +90,20 @@ void Write(Program& p, std::string_view s) {
 }  // namespace
 
 void RaiseSongLengthToCursor(Program& p) {
-  if (p.ed.CursorCol > p.song.SongLength)
-    p.song.SongLength =
-        static_cast<std::int16_t>(p.ed.CursorCol > MaxColumns ? MaxColumns : p.ed.CursorCol);
+  if (p.Ed.CursorCol > p.Song.SongLength)
+    p.Song.SongLength =
+        static_cast<std::int16_t>(p.Ed.CursorCol > MaxColumns ? MaxColumns : p.Ed.CursorCol);
 }
 
 void AdvanceAfterNote(Program& p, std::uint8_t code) {
   int step = 0;
-  if (p.prefs.AddSpace == 1) ++step;
-  if (p.prefs.AutoSpace == 1) step += code <= 9 ? 2 : 1;
-  p.ed.CursorCol = static_cast<std::int16_t>(p.ed.CursorCol + step);
+  if (p.Prefs.AddSpace == 1) ++step;
+  if (p.Prefs.AutoSpace == 1) step += code <= 9 ? 2 : 1;
+  p.Ed.CursorCol = static_cast<std::int16_t>(p.Ed.CursorCol + step);
 }
 
 void EnterNote(Program& p, std::uint8_t code) {
-  EditorState& ed = p.ed;
+  EditorState& ed = p.Ed;
   ed.SavedFlag = 0;
   RaiseSongLengthToCursor(p);
 
@@ -143,20 +143,20 @@ void EnterNote(Program& p, std::uint8_t code) {
     return;
   }
 
-  const std::uint8_t filler = p.song.LineFiller(ed.CursorLine);
+  const std::uint8_t filler = p.Song.LineFiller(ed.CursorLine);
   if (code == 50) {
     Put(p, filler);
   } else if (code == 51) {
     --ed.CursorCol;
     if (ed.CursorCol >= 1 && ed.CursorCol <= MaxColumns)
-      p.song.At(ed.CursorLine, ed.CursorCol) = filler;
+      p.Song.At(ed.CursorLine, ed.CursorCol) = filler;
   }
 }
 
 void InsertPlainChar(Program& p, std::uint8_t ch) {
-  p.ed.SavedFlag = 0;
+  p.Ed.SavedFlag = 0;
   RaiseSongLengthToCursor(p);
-  if (p.ed.TechniqueMode != Technique::NoSpaces) p.ed.TechniqueMode = 0;
+  if (p.Ed.TechniqueMode != Technique::NoSpaces) p.Ed.TechniqueMode = 0;
   Put(p, ch);
 }
 

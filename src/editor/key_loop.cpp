@@ -2,7 +2,7 @@
 #include "commands/preference_items.h"
 #include "editor/editing.h"
 #include "editor/editor.h"
-#include "shell/program.h"
+#include "core/program.h"
 #include "ui/window_engine.h"
 
 namespace fq {
@@ -50,15 +50,15 @@ constexpr Move Moves[] = {
 };
 
 bool OnStringLine(const Program& p) {
-  return p.song.IsStringLine(p.ed.CursorLine);
+  return p.Song.IsStringLine(p.Ed.CursorLine);
 }
 
 void ClampAndScroll(Program& p) {
-  EditorState& ed = p.ed;
+  EditorState& ed = p.Ed;
   if (ed.CursorCol < 1) ed.CursorCol = 1;
   if (ed.CursorCol > MaxCursorCol) ed.CursorCol = MaxCursorCol;
   if (ed.CursorLine < 1) ed.CursorLine = 1;
-  if (ed.CursorLine > p.song.LineCount) ed.CursorLine = p.song.LineCount;
+  if (ed.CursorLine > p.Song.LineCount) ed.CursorLine = p.Song.LineCount;
   if (ed.CursorCol > ed.ViewLeft + (ViewWidth - 1)) {
     ed.RedrawFlag = 1;
     ed.ViewLeft = static_cast<std::uint16_t>(ed.CursorCol - (ViewWidth - 1));
@@ -80,13 +80,13 @@ void ClampAndScroll(Program& p) {
 }
 
 void ExtendedKey(Program& p, std::uint8_t code) {
-  EditorState& ed = p.ed;
+  EditorState& ed = p.Ed;
   for (const auto& m : Moves) {
     if (m.Code != code) continue;
     if (m.ToHome)
       ed.CursorCol = 1;
     else if (m.ToEnd)
-      ed.CursorCol = p.song.SongLength;
+      ed.CursorCol = p.Song.SongLength;
     else
       ed.CursorCol = static_cast<std::int16_t>(ed.CursorCol + m.Step);
     if (m.Redraw) ed.RedrawFlag = 1;
@@ -130,10 +130,10 @@ void ExtendedKey(Program& p, std::uint8_t code) {
 }  // namespace
 
 void SelectTechnique(Program& p, std::uint8_t t) {
-  if (p.ed.TechniqueMode == t)
-    p.ed.TechniqueRepeat = p.ed.TechniqueRepeat ? 0 : 1;
+  if (p.Ed.TechniqueMode == t)
+    p.Ed.TechniqueRepeat = p.Ed.TechniqueRepeat ? 0 : 1;
   else
-    p.ed.TechniqueMode = t;
+    p.Ed.TechniqueMode = t;
 }
 
 void ToggleFastNumbers(Program& p) {
@@ -141,9 +141,9 @@ void ToggleFastNumbers(Program& p) {
 }
 
 void EditorKey(Program& p, std::uint8_t first) {
-  EditorState& ed = p.ed;
+  EditorState& ed = p.Ed;
   // The column marker goes; the next highlight draws it again.
-  p.scr().SetCell(ed.CursorCol - ed.ViewLeft + 4, 2, {' ', p.scr().Attr()});
+  p.Scr().SetCell(ed.CursorCol - ed.ViewLeft + 4, 2, {' ', p.Scr().Attr()});
   ed.KeyConsumed = 0;
 
   switch (first) {
@@ -170,7 +170,7 @@ void EditorKey(Program& p, std::uint8_t first) {
     if (first == Key::CtrlB) InsertBarLine(p);
     if (first == Key::CtrlF) ToggleFastNumbers(p);
     for (const auto& tk : TechniqueKeys) {
-      if (tk.Key != first || (tk.NeedsFastNumbers && p.prefs.FastNumbers != 1)) continue;
+      if (tk.Key != first || (tk.NeedsFastNumbers && p.Prefs.FastNumbers != 1)) continue;
       if (tk.Direct) {
         ed.TechniqueMode = tk.Mode;
         ed.TechniqueRepeat = 0;
@@ -181,7 +181,7 @@ void EditorKey(Program& p, std::uint8_t first) {
     if (first >= '0' && first <= '9') EnterNote(p, static_cast<std::uint8_t>(first - '0'));
   }
 
-  if (OnStringLine(p) && p.prefs.FastNumbers == 1) {
+  if (OnStringLine(p) && p.Prefs.FastNumbers == 1) {
     const auto pos = ShiftedDigits.find(static_cast<char>(first));
     if (first != 0 && pos != std::string_view::npos)
       EnterNote(p, static_cast<std::uint8_t>(10 + pos));
@@ -190,9 +190,9 @@ void EditorKey(Program& p, std::uint8_t first) {
   if (first > 32 && ed.KeyConsumed == 0) InsertPlainChar(p, first);
 
   if (first == Key::Extended) {
-    const std::uint8_t code = p.con.ReadKey();
+    const std::uint8_t code = p.Con.ReadKey();
     ExtendedKey(p, code);
-    if (OnStringLine(p) && p.prefs.FastNumbers == 1 && code >= Key::Alt1 && code <= Key::Alt0)
+    if (OnStringLine(p) && p.Prefs.FastNumbers == 1 && code >= Key::Alt1 && code <= Key::Alt0)
       EnterNote(p, static_cast<std::uint8_t>(code == Key::Alt0 ? 20 : 21 + (code - Key::Alt1)));
   }
 
@@ -205,7 +205,7 @@ void EditorPass(Program& p) {
 }
 
 void EditorEnter(Program& p) {
-  EditorState& ed = p.ed;
+  EditorState& ed = p.Ed;
   ed.CursorCol = 1;
   ed.CursorLine = 3;
   ed.ViewLeft = 1;
@@ -214,21 +214,21 @@ void EditorEnter(Program& p) {
   // A layout of fewer than three lines: the cursor starts on the last line.
   ClampAndScroll(p);
   DrawFrame(p);
-  if (p.con.KeyPressed()) p.con.ReadKey();
+  if (p.Con.KeyPressed()) p.Con.ReadKey();
 }
 
 void EditorDraw(Program& p) {
-  if (p.ed.RedrawFlag == 1 || p.ed.FastRedrawCount > 1) RedrawStaff(p);
+  if (p.Ed.RedrawFlag == 1 || p.Ed.FastRedrawCount > 1) RedrawStaff(p);
   DrawStatus(p);
-  if (!p.con.KeyPressed()) DrawCursorLine(p, 4);
+  if (!p.Con.KeyPressed()) DrawCursorLine(p, 4);
 }
 
 void EditorLoop(Program& p) {
   for (;;) {
     EditorDraw(p);
-    p.con.WaitForKey();
-    EditorKey(p, p.con.ReadKey());
-    if (p.ed.QuitFlag != 0) return;
+    p.Con.WaitForKey();
+    EditorKey(p, p.Con.ReadKey());
+    if (p.Ed.QuitFlag != 0) return;
   }
 }
 

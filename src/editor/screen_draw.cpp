@@ -1,7 +1,7 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace fq {
 namespace {
@@ -30,18 +30,18 @@ constexpr std::string_view StatusNames[16] = {"Normal Insert",
                                               "Tremolo picking..."};
 
 void PutStaffLine(Program& p, int line) {
-  const std::uint8_t* cells = p.song.Line(line) + (p.ed.ViewLeft - 1);
-  for (int j = 0; j < ViewWidth; ++j) p.scr().SetChar(j + 4, line + 2, cells[j]);
+  const std::uint8_t* cells = p.Song.Line(line) + (p.Ed.ViewLeft - 1);
+  for (int j = 0; j < ViewWidth; ++j) p.Scr().SetChar(j + 4, line + 2, cells[j]);
 }
 
 }  // namespace
 
 // Row 1: four blanks before each title, its first letter red and the rest black on grey.
 void DrawMenuBar(Program& p) {
-  Screen& s = p.scr();
+  Screen& s = p.Scr();
   s.GotoXY(1, 1);
-  for (int m = 1; m <= p.win.MenuBarCount; ++m) {
-    std::string_view title = p.win.MenuDefs[m].Title;
+  for (int m = 1; m <= p.Win.MenuBarCount; ++m) {
+    std::string_view title = p.Win.MenuDefs[m].Title;
     s.SetColours(0, 7);
     s.Write("    ");
     if (title.empty()) continue;
@@ -53,7 +53,7 @@ void DrawMenuBar(Program& p) {
 }
 
 void DrawFrameOnly(Program& p) {
-  Screen& s = p.scr();
+  Screen& s = p.Scr();
   s.SetColours(7, 0);
   s.ClearScreen();
   s.SetColours(0, 7);
@@ -70,12 +70,12 @@ void DrawFrameOnly(Program& p) {
 
 void DrawFrame(Program& p) {
   DrawFrameOnly(p);
-  p.ed.RedrawFlag = 1;
+  p.Ed.RedrawFlag = 1;
 }
 
 void RedrawStaff(Program& p) {
-  Screen& s = p.scr();
-  EditorState& ed = p.ed;
+  Screen& s = p.Scr();
+  EditorState& ed = p.Ed;
   s.SetColours(7, 0);
   if (ed.ClearStaffFlag == 1) {
     s.GotoXY(1, 2);
@@ -85,9 +85,9 @@ void RedrawStaff(Program& p) {
     }
     ed.ClearStaffFlag = 0;
   }
-  if (p.con.KeyPressed() && ed.FastRedrawCount <= 6) {
-    for (int line = 1; line <= p.song.LineCount; ++line)
-      if (p.song.IsStringLine(line)) PutStaffLine(p, line);
+  if (p.Con.KeyPressed() && ed.FastRedrawCount <= 6) {
+    for (int line = 1; line <= p.Song.LineCount; ++line)
+      if (p.Song.IsStringLine(line)) PutStaffLine(p, line);
     ++ed.FastRedrawCount;
   } else {
     s.SetColours(15, 5);
@@ -96,19 +96,19 @@ void RedrawStaff(Program& p) {
     s.Write(p.SongNameItem().View().substr(6, 12));
     s.LineEnd();
     s.SetColours(7, 0);
-    for (int line = 1; line <= p.song.LineCount; ++line) {
+    for (int line = 1; line <= p.Song.LineCount; ++line) {
       s.GotoXY(1, line + 2);
-      s.Write(LabelOf(p.song.LineTuning[line]));
+      s.Write(LabelOf(p.Song.LineTuning[line]));
     }
-    for (int line = 1; line <= p.song.LineCount; ++line) PutStaffLine(p, line);
+    for (int line = 1; line <= p.Song.LineCount; ++line) PutStaffLine(p, line);
     ed.FastRedrawCount = 0;
   }
   ed.RedrawFlag = 0;
 }
 
 void DrawStatus(Program& p) {
-  Screen& s = p.scr();
-  EditorState& ed = p.ed;
+  Screen& s = p.Scr();
+  EditorState& ed = p.Ed;
   s.SetColours(15, 5);
   s.GotoXY(62, 1);
   s.WriteChar(ed.SavedFlag == 0 ? '*' : ' ');
@@ -118,11 +118,11 @@ void DrawStatus(Program& p) {
 
   s.GotoXY(50, 20);
   s.WriteInt(ed.CursorCol, 4);
-  const int systemColumns = (p.prefs.LineWidth < 10 ? 10 : p.prefs.LineWidth) - 3;
+  const int systemColumns = (p.Prefs.LineWidth < 10 ? 10 : p.Prefs.LineWidth) - 3;
   s.WriteChar(ed.CursorCol % systemColumns == 0 ? '!' : ' ');
 
   s.GotoXY(40, 20);
-  s.Write(p.prefs.FastNumbers == 1 ? "FastNum" : "       ");
+  s.Write(p.Prefs.FastNumbers == 1 ? "FastNum" : "       ");
 
   s.GotoXY(1, 20);
   if (ed.TechniqueRepeat == 1) s.Write("Repeated ");
@@ -144,13 +144,13 @@ void DrawStatus(Program& p) {
 }
 
 void DrawCursorLine(Program& p, int background) {
-  Screen& s = p.scr();
-  const EditorState& ed = p.ed;
+  Screen& s = p.Scr();
+  const EditorState& ed = p.Ed;
   const int row = ed.CursorLine + 2;
   const int col = ed.CursorCol - ed.ViewLeft + 4;
   s.TextBackground(background);
   s.GotoXY(4, row);
-  const std::uint8_t* cells = p.song.Line(ed.CursorLine) + (ed.ViewLeft - 1);
+  const std::uint8_t* cells = p.Song.Line(ed.CursorLine) + (ed.ViewLeft - 1);
   for (int j = 0; j < ViewWidth; ++j) s.WriteChar(cells[j]);
   s.TextBackground(0);
   s.GotoXY(col, 2);
@@ -159,7 +159,7 @@ void DrawCursorLine(Program& p, int background) {
   s.GotoXY(col, row);
   if (background != 0) {
     s.SetColours(15, 2);
-    s.WriteChar(p.song.At(ed.CursorLine, ed.CursorCol));
+    s.WriteChar(p.Song.At(ed.CursorLine, ed.CursorCol));
     s.GotoXY(col, row);
     s.TextColour(7);
   }

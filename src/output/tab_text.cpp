@@ -2,7 +2,7 @@
 #include <new>
 
 #include "output/output.h"
-#include "shell/program.h"
+#include "core/program.h"
 #include "ui/message_box.h"
 
 namespace fq {
@@ -43,12 +43,12 @@ void RemoveTrailingBlanks(std::string& text) {
 class TabBuilder {
  public:
   explicit TabBuilder(const Program& p)
-      : song_(p.song),
-        prefs_(p.prefs),
-        SongLength(std::clamp<int>(p.song.SongLength, 0, MaxColumns)),
-        LineCount(std::clamp<int>(p.song.LineCount, 1, MaxLines)),
+      : song_(p.Song),
+        prefs_(p.Prefs),
+        SongLength(std::clamp<int>(p.Song.SongLength, 0, MaxColumns)),
+        LineCount(std::clamp<int>(p.Song.LineCount, 1, MaxLines)),
         // A width below 10 would leave a system of no columns.
-        LineWidth(std::max<int>(p.prefs.LineWidth, 10)) {}
+        LineWidth(std::max<int>(p.Prefs.LineWidth, 10)) {}
 
   std::string Build(std::string_view fileName) {
     Reserve();
@@ -182,9 +182,9 @@ std::string BuildTabText(const Program& p) {
 
 void OutputTab(Program& p, std::uint8_t mode) {
   const bool withPage = mode == 2 || mode == 3;
-  if (p.con.FreeMemory() < (withPage ? MemoryForPage : MemoryForText)) {
+  if (p.Con.FreeMemory() < (withPage ? MemoryForPage : MemoryForText)) {
     ShowMessageBoxUntilKey(p, 5, false);
-    p.win.MenuState = MenuStateExit;
+    p.Win.MenuState = MenuStateExit;
     return;
   }
   OpenMessageBox(p, 2);
@@ -194,20 +194,20 @@ void OutputTab(Program& p, std::uint8_t mode) {
   } catch (const std::bad_alloc&) {
     CloseMessageBox(p);
     ShowMessageBoxUntilKey(p, 5, false);
-    p.win.MenuState = MenuStateExit;
+    p.Win.MenuState = MenuStateExit;
     return;
   }
   CloseMessageBox(p);
   if (mode == 1) {
     const std::string name = TabFileName(p.SongName());
-    if (p.con.Files.WriteFileAtomic(name, text.data(), text.size()) != 0)
+    if (p.Con.Files.WriteFileAtomic(name, text.data(), text.size()) != 0)
       ShowMessageBoxUntilKey(p, 1, true);
   } else if (mode == 2) {
     ViewTab(p, text);
   } else if (mode == 3) {
     PrintTab(p, text);
   }
-  p.win.MenuState = MenuStateExit;
+  p.Win.MenuState = MenuStateExit;
 }
 
 }  // namespace fq

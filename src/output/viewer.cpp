@@ -3,7 +3,7 @@
 
 #include "console/keys.h"
 #include "output/output.h"
-#include "shell/program.h"
+#include "core/program.h"
 #include "ui/message_box.h"
 
 namespace fq {
@@ -68,10 +68,10 @@ std::vector<std::string> TabPage(std::string_view text) {
 }
 
 void ViewTab(Program& p, std::string_view text) {
-  p.win.MenuState = MenuStateStay;
+  p.Win.MenuState = MenuStateStay;
   const std::vector<std::string> page = TabPage(text);
   const int rowCount = static_cast<int>(page.size());
-  Screen& s = p.scr();
+  Screen& s = p.Scr();
 
   const auto screenSave = s.Cells();
   const std::uint8_t attrSave = s.Attr();
@@ -88,10 +88,10 @@ void ViewTab(Program& p, std::string_view text) {
   int viewTop = 1;
   for (;;) {
     DrawViewer(s, page, viewTop);
-    const std::uint8_t key = p.con.ReadKey();
+    const std::uint8_t key = p.Con.ReadKey();
     if (key == Key::Esc || key == Key::Enter) break;
     if (key != Key::Extended) continue;
-    const std::uint8_t code = p.con.ReadKey();
+    const std::uint8_t code = p.Con.ReadKey();
     for (const ViewMove& m : ViewMoves)
       if (m.Code == code) viewTop = m.Apply(viewTop, rowCount);
     if (viewTop + 22 > rowCount) viewTop = rowCount - 22;
@@ -104,20 +104,20 @@ void ViewTab(Program& p, std::string_view text) {
 }
 
 void PrintTab(Program& p, std::string_view text) {
-  p.win.MenuState = MenuStateStay;
+  p.Win.MenuState = MenuStateStay;
   const std::vector<std::string> page = TabPage(text);
 
-  int error = p.con.PrinterOpen();
+  int error = p.Con.PrinterOpen();
   OpenMessageBox(p, 3);
   std::string line;
   for (std::size_t r = 0; r < page.size() && error == 0; ++r) {
     line.assign(page[r], 0, PrintedWidth);
     line += "\r\n";
-    error = p.con.PrinterWrite(line);
+    error = p.Con.PrinterWrite(line);
   }
   // The spooler may refuse the job only once it has it all, so a failed close is a device
   // fault as well.
-  const int closeError = p.con.PrinterClose();
+  const int closeError = p.Con.PrinterClose();
   if (error == 0) error = closeError;
   CloseMessageBox(p);
 

@@ -1,4 +1,4 @@
-#include "shell/program.h"
+#include "core/program.h"
 
 #include <iterator>
 
@@ -51,7 +51,7 @@ std::string Program::SongName() const {
 }
 
 void StartUp(Program& p) {
-  Screen& s = p.scr();
+  Screen& s = p.Scr();
   s.SetColours(7, 0);
   s.ClearScreen();
   for (auto row : BannerRows) {
@@ -68,20 +68,20 @@ void StartUp(Program& p) {
   s.Write("Resetting program - please wait ");
   s.LineEnd();
 
-  p.song.LineTuning.fill(0);
+  p.Song.LineTuning.fill(0);
   constexpr std::uint8_t Guitar[] = {5, 12, 18, 25, 15, 22};
-  for (int i = 0; i < 6; ++i) p.song.LineTuning[4 + i] = Guitar[i];
+  for (int i = 0; i < 6; ++i) p.Song.LineTuning[4 + i] = Guitar[i];
   LayWindowTables(p);
 }
 
 void SetUpEditor(Program& p) {
   LoadSettings(p);
-  p.song.FillLines(p.song.LineCount);
+  p.Song.FillLines(p.Song.LineCount);
   DrawFrameOnly(p);
 }
 
 void ShowExitScreen(Program& p) {
-  Screen& s = p.scr();
+  Screen& s = p.Scr();
   s.SetColours(7, 0);
   s.ClearScreen();
   s.TextColour(14);
@@ -97,7 +97,7 @@ std::string ExitScreenText(Program& p) {
   for (int row = 1; row <= static_cast<int>(std::size(ExitRows)); ++row) {
     std::string line;
     for (int col = 1; col <= ScreenCols; ++col)
-      line += static_cast<char>(p.scr().GetCell(col, row).Ch);
+      line += static_cast<char>(p.Scr().GetCell(col, row).Ch);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\n";
   }
@@ -108,7 +108,7 @@ int RunProgram(Program& p) {
   StartUp(p);
   SetUpEditor(p);
   do EditorPass(p);
-  while (p.ed.QuitFlag != 1);
+  while (p.Ed.QuitFlag != 1);
   ShowExitScreen(p);
   return 0;
 }

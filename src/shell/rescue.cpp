@@ -3,12 +3,12 @@
 #include <cerrno>
 
 #include "commands/song_files.h"
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace fq {
 
 std::string WriteRescueFile(Program& p) {
-  if (p.ed.SavedFlag == 1) return {};
+  if (p.Ed.SavedFlag == 1) return {};
   std::string base = p.SongName();
   if (const auto dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
   if (base.empty()) base = "NONAME";
@@ -16,7 +16,7 @@ std::string WriteRescueFile(Program& p) {
   for (int n = 0; n < 100; ++n) {
     const std::string name = (n == 0 ? base : base + "-" + std::to_string(n)) + ".SAV";
     if (name == p.SongName()) continue;
-    const int e = p.con.Files.WriteNewFile(name, bytes);
+    const int e = p.Con.Files.WriteNewFile(name, bytes);
     if (e == 0) return name;
     if (e != EEXIST) return {};
   }

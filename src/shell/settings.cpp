@@ -1,6 +1,6 @@
 #include "shell/settings.h"
 
-#include "shell/program.h"
+#include "core/program.h"
 #include "ui/message_box.h"
 
 namespace fq {
@@ -20,56 +20,56 @@ constexpr SwitchSlot Switches[] = {{2, &Preferences::EndWithBar},   {3, &Prefere
 
 void LoadSettings(Program& p) {
   p.SongNameItem() = NameItem("NONAME.FQS");
-  p.ed.ClearStaffFlag = 0;
-  p.ed.SavedFlag = 1;
-  p.prefs = Preferences{};
-  p.ed.UntitledFlag = 1;
-  p.win.MenuBarCount = 3;
-  p.ed.ViewLeft = 1;
-  p.ed.DrawnThumbColumn = 5;
-  p.ed.TechniqueMode = 0;
-  p.ed.TechniqueRepeat = 0;
-  p.song.SongLength = 10;
-  p.win.WindowDepth = 0;
-  p.song.LineCount = 10;
+  p.Ed.ClearStaffFlag = 0;
+  p.Ed.SavedFlag = 1;
+  p.Prefs = Preferences{};
+  p.Ed.UntitledFlag = 1;
+  p.Win.MenuBarCount = 3;
+  p.Ed.ViewLeft = 1;
+  p.Ed.DrawnThumbColumn = 5;
+  p.Ed.TechniqueMode = 0;
+  p.Ed.TechniqueRepeat = 0;
+  p.Song.SongLength = 10;
+  p.Win.WindowDepth = 0;
+  p.Song.LineCount = 10;
 
-  if (auto bytes = p.con.Files.ReadFile(SettingsFileName, SettingsFileSize))
+  if (auto bytes = p.Con.Files.ReadFile(SettingsFileName, SettingsFileSize))
     ApplySettingsBytes(p, *bytes);
 }
 
 bool ApplySettingsBytes(Program& p, const std::vector<std::uint8_t>& b) {
   if (b.size() < SettingsFileSize || b[10] < 1 || b[10] > MaxLines) return false;
-  Preferences& pr = p.prefs;
+  Preferences& pr = p.Prefs;
   // A width below 10 would leave no room for a system and divide by zero in the status row.
   pr.LineWidth = b[0] < 10 ? 10 : b[0];
   pr.PageLength = b[1];
   pr.StaffSpace = b[5];
   for (const auto& s : Switches) pr.*s.Field = b[s.Offset] == 1 ? 1 : 0;
-  p.song.LineCount = b[10];
+  p.Song.LineCount = b[10];
   for (int line = 1; line <= MaxLines; ++line) {
     const std::uint8_t t = b[10 + line];
-    p.song.LineTuning[line] = t < TuningCount ? t : 0;
+    p.Song.LineTuning[line] = t < TuningCount ? t : 0;
   }
   return true;
 }
 
 std::array<std::uint8_t, SettingsFileSize> SettingsBytes(const Program& p) {
   std::array<std::uint8_t, SettingsFileSize> b{};
-  const Preferences& pr = p.prefs;
+  const Preferences& pr = p.Prefs;
   b[0] = pr.LineWidth;
   b[1] = pr.PageLength;
   b[5] = pr.StaffSpace;
   for (const auto& s : Switches) b[s.Offset] = pr.*s.Field ? 1 : 0;
-  b[10] = static_cast<std::uint8_t>(p.song.LineCount & 0xFF);
-  for (int line = 1; line <= MaxLines; ++line) b[10 + line] = p.song.LineTuning[line];
+  b[10] = static_cast<std::uint8_t>(p.Song.LineCount & 0xFF);
+  for (int line = 1; line <= MaxLines; ++line) b[10 + line] = p.Song.LineTuning[line];
   return b;
 }
 
 void SaveSettings(Program& p) {
   const auto bytes = SettingsBytes(p);
-  if (p.con.Files.WriteFileAtomic(SettingsFileName, bytes.data(), bytes.size()) != 0)
+  if (p.Con.Files.WriteFileAtomic(SettingsFileName, bytes.data(), bytes.size()) != 0)
     ShowMessageBoxUntilKey(p, 1, true);
-  p.win.MenuState = MenuStateExit;
+  p.Win.MenuState = MenuStateExit;
 }
 
 }  // namespace fq

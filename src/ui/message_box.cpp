@@ -1,12 +1,12 @@
 #include "ui/message_box.h"
 
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace fq {
 
 void OpenMessageBox(Program& p, std::uint8_t b) {
-  const BoxDef& d = p.win.BoxDefs[b];
-  p.win.MenuState = MenuStateStay;
+  const BoxDef& d = p.Win.BoxDefs[b];
+  p.Win.MenuState = MenuStateStay;
   if (!PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count, d.Items.data(),
                   d.Title))
     return;
@@ -14,7 +14,7 @@ void OpenMessageBox(Program& p, std::uint8_t b) {
     DrawWindowFrame(p, 15, 4);
   else
     DrawWindowFrame(p, 0, 7);
-  Screen& s = p.scr();
+  Screen& s = p.Scr();
   for (int i = 1; i <= d.Count; ++i) {
     s.GotoXY(d.Left + 2, d.Top + i);
     s.Write(d.Items[i]);
@@ -22,7 +22,7 @@ void OpenMessageBox(Program& p, std::uint8_t b) {
   s.GotoXY(1, 1);
   // The screen otherwise goes out only when the program waits for a key; a box that stands
   // while the program works must be seen now.
-  p.con.Show();
+  p.Con.Show();
 }
 
 void CloseMessageBox(Program& p) {
@@ -31,10 +31,10 @@ void CloseMessageBox(Program& p) {
 
 void ShowMessageBoxUntilKey(Program& p, std::uint8_t b, bool consume) {
   OpenMessageBox(p, b);
-  p.con.WaitForKey();
+  p.Con.WaitForKey();
   if (consume) {
     // An extended key comes as two bytes; both belong to the key that closed the box.
-    if (p.con.ReadKey() == 0 && p.con.KeyPressed()) p.con.ReadKey();
+    if (p.Con.ReadKey() == 0 && p.Con.KeyPressed()) p.Con.ReadKey();
   }
   CloseMessageBox(p);
 }

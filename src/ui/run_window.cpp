@@ -1,7 +1,7 @@
 #include <array>
 
 #include "commands/commands.h"
-#include "shell/program.h"
+#include "core/program.h"
 #include "ui/window_engine.h"
 
 namespace fq {
@@ -30,10 +30,10 @@ struct Running {
   std::array<std::uint8_t, 10> HotLetter{};
   InputText Input;
 
-  OpenWindow& W() { return P.win.WindowStack[Depth]; }
+  OpenWindow& W() { return P.Win.WindowStack[Depth]; }
   int ItemCol() { return W().Left + 2; }
   int ItemRow(int i) { return W().Top + i; }
-  bool Ended() { return P.win.MenuState > 10; }
+  bool Ended() { return P.Win.MenuState > 10; }
 
   void TakeHotLetters() {
     for (int i = 1; i <= W().Count; ++i) {
@@ -47,7 +47,7 @@ struct Running {
     for (int i = 1; i <= W().Count; ++i) DrawNormal(i);
   }
   void DrawHighlighted(int i) {
-    Screen& s = P.scr();
+    Screen& s = P.Scr();
     s.SetColours(15, 0);
     s.GotoXY(ItemCol(), ItemRow(i));
     s.Write(Shown(W().Items[i]));
@@ -55,8 +55,8 @@ struct Running {
   }
 
   std::uint8_t WaitKey() {
-    P.con.WaitForKey();
-    return P.con.ReadKey();
+    P.Con.WaitForKey();
+    return P.Con.ReadKey();
   }
 
   int Wrap(int r) {
@@ -72,12 +72,12 @@ struct Running {
 
 void Running::MenuLoop() {
   DrawAll();
-  P.win.MenuState = MenuStateStay;
+  P.Win.MenuState = MenuStateStay;
   do {
     int r = W().Selected;
     DrawHighlighted(r);
     const std::uint8_t key = WaitKey();
-    if (key == Key::Esc) P.win.MenuState = MenuStateExit;
+    if (key == Key::Esc) P.Win.MenuState = MenuStateExit;
     if (key == Key::Enter) DispatchCommand(P, N, static_cast<std::uint8_t>(r), Input);
     for (int i = 1; i <= W().Count; ++i) {
       if (key == Key::Extended || Upper(key) != HotLetter[i]) continue;
@@ -88,7 +88,7 @@ void Running::MenuLoop() {
     }
     DrawNormal(r);
     if (key == Key::Extended) {
-      switch (P.con.ReadKey()) {
+      switch (P.Con.ReadKey()) {
         case Key::Up:
           --r;
           break;
@@ -96,10 +96,10 @@ void Running::MenuLoop() {
           ++r;
           break;
         case Key::Left:
-          P.win.MenuState = MenuStateLeft;
+          P.Win.MenuState = MenuStateLeft;
           break;
         case Key::Right:
-          P.win.MenuState = MenuStateRight;
+          P.Win.MenuState = MenuStateRight;
           break;
         default:
           break;
@@ -110,7 +110,7 @@ void Running::MenuLoop() {
 }
 
 void Running::InputLoop() {
-  Screen& s = P.scr();
+  Screen& s = P.Scr();
   const std::string_view label = W().Items[1];
   const int len = static_cast<int>(label.size());
   int w = ItemCode(label);
@@ -122,7 +122,7 @@ void Running::InputLoop() {
   const int y = W().Top + 1;
   int pos = 1;
   bool firstKey = true;
-  P.win.MenuState = MenuStateStay;
+  P.Win.MenuState = MenuStateStay;
   s.SetColours(0, 7);
   s.GotoXY(ItemCol(), y);
   s.Write(Shown(label));
@@ -148,14 +148,14 @@ void Running::InputLoop() {
       ++pos;
     }
     if (key == Key::Enter) DispatchCommand(P, N, 1, Input);
-    if (key == Key::Esc) P.win.MenuState = MenuStateReopen;
+    if (key == Key::Esc) P.Win.MenuState = MenuStateReopen;
     if (key == Key::Backspace && pos > 1) {
       removeAt(pos - 1);
       --pos;
     }
     if (key == Key::Extended) {
       firstKey = false;
-      switch (P.con.ReadKey()) {
+      switch (P.Con.ReadKey()) {
         case Key::Left:
           --pos;
           break;
@@ -176,19 +176,19 @@ void Running::InputLoop() {
 
 void Running::ListLoop() {
   DrawAll();
-  P.win.MenuState = MenuStateStay;
+  P.Win.MenuState = MenuStateStay;
   do {
     int r = W().Selected;
     DrawHighlighted(r);
     const std::uint8_t key = WaitKey();
     const auto item = static_cast<std::uint8_t>(r);
-    if (key == Key::Esc) P.win.MenuState = MenuStateExit;
+    if (key == Key::Esc) P.Win.MenuState = MenuStateExit;
     if (key == '+') DispatchCommand(P, ListNextChoice, item, Input);
     if (key == '-') DispatchCommand(P, ListPreviousChoice, item, Input);
     if (key == Key::Enter) DispatchCommand(P, N, item, Input);
     DrawAll();
     if (key == Key::Extended) {
-      const std::uint8_t code = P.con.ReadKey();
+      const std::uint8_t code = P.Con.ReadKey();
       if (code == Key::Up) --r;
       if (code == Key::Down) ++r;
     }
@@ -199,17 +199,17 @@ void Running::ListLoop() {
 }  // namespace
 
 void RunWindow(Program& p, std::uint8_t n) {
-  MenuDef& d = p.win.MenuDefs[n];
+  MenuDef& d = p.Win.MenuDefs[n];
   if (!PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count, d.Items.data(),
                   d.Title)) {
     // Only a fault in the tables gets here; leave every window as if Esc had been pressed.
-    p.win.MenuState = MenuStateExit;
+    p.Win.MenuState = MenuStateExit;
     return;
   }
-  Running run{p, n, p.win.WindowDepth, {}, {}};
+  Running run{p, n, p.Win.WindowDepth, {}, {}};
   run.TakeHotLetters();
   OpenWindow& w = run.W();
-  Screen& s = p.scr();
+  Screen& s = p.Scr();
   if (w.Kind == KindQuestion) {
     DrawWindowFrame(p, 15, 4);
     const int title = static_cast<int>(w.Title.size());
@@ -239,11 +239,11 @@ void RunWindow(Program& p, std::uint8_t n) {
 }
 
 void DrawItem(Program& p, int col, int row, std::string_view item) {
-  const bool question = p.win.Top().Kind == KindQuestion;
+  const bool question = p.Win.Top().Kind == KindQuestion;
   const int textColour = question ? 7 : 0;
   const int hotColour = question ? 14 : 4;
   const int background = question ? 4 : 7;
-  Screen& s = p.scr();
+  Screen& s = p.Scr();
   const std::string_view shown = Shown(item);
   s.SetColours(textColour, background);
   s.GotoXY(col, row);

@@ -1,4 +1,4 @@
-#include "shell/program.h"
+#include "core/program.h"
 #include "ui/windows.h"
 
 namespace fq {
@@ -6,11 +6,11 @@ namespace fq {
 bool PushWindow(Program& p, std::uint8_t kind, std::uint8_t selected, std::uint8_t width,
                 std::uint8_t height, std::uint8_t left, std::uint8_t top, std::uint8_t count,
                 const ItemText* items, const TitleText& title) {
-  if (p.win.WindowDepth >= MaxWindowDepth || width * height > MaxSavedCells || left < 1 ||
+  if (p.Win.WindowDepth >= MaxWindowDepth || width * height > MaxSavedCells || left < 1 ||
       top < 1 || left + width - 1 > ScreenCols || top + height - 1 > ScreenRows || count > 9)
     return false;
-  ++p.win.WindowDepth;
-  OpenWindow& w = p.win.Top();
+  ++p.Win.WindowDepth;
+  OpenWindow& w = p.Win.Top();
   w.Kind = kind;
   w.Selected = selected;
   w.Width = width;
@@ -22,13 +22,13 @@ bool PushWindow(Program& p, std::uint8_t kind, std::uint8_t selected, std::uint8
   for (int i = 1; i <= 9; ++i) w.Items[i] = i <= count ? items[i] : ItemText();
   int n = 0;
   for (int col = left; col < left + width; ++col)
-    for (int row = top; row < top + height; ++row) w.SavedCells[n++] = p.scr().GetCell(col, row);
+    for (int row = top; row < top + height; ++row) w.SavedCells[n++] = p.Scr().GetCell(col, row);
   return true;
 }
 
 void DrawWindowFrame(Program& p, int fg, int bg) {
-  const OpenWindow& w = p.win.Top();
-  Screen& s = p.scr();
+  const OpenWindow& w = p.Win.Top();
+  Screen& s = p.Scr();
   s.SetColours(fg, bg);
   const int right = w.Left + w.Width - 1;
   const int bottom = w.Top + w.Height - 1;
@@ -49,15 +49,15 @@ void DrawWindowFrame(Program& p, int fg, int bg) {
 }
 
 void PopWindow(Program& p) {
-  if (p.win.WindowDepth == 0) return;
-  const OpenWindow& w = p.win.Top();
+  if (p.Win.WindowDepth == 0) return;
+  const OpenWindow& w = p.Win.Top();
   int n = 0;
   for (int col = w.Left; col < w.Left + w.Width; ++col)
     for (int row = w.Top; row < w.Top + w.Height; ++row)
-      p.scr().SetCell(col, row, w.SavedCells[n++]);
-  --p.win.WindowDepth;
-  p.scr().SetColours(7, 0);
-  p.ed.RedrawFlag = 1;
+      p.Scr().SetCell(col, row, w.SavedCells[n++]);
+  --p.Win.WindowDepth;
+  p.Scr().SetColours(7, 0);
+  p.Ed.RedrawFlag = 1;
 }
 
 }  // namespace fq

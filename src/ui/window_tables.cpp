@@ -1,6 +1,6 @@
 #include <initializer_list>
 
-#include "shell/program.h"
+#include "core/program.h"
 #include "ui/windows.h"
 
 namespace fq {
@@ -35,7 +35,7 @@ ItemText NameItem(std::string_view name) {
 }
 
 void LayWindowTables(Program& p) {
-  auto& m = p.win.MenuDefs;
+  auto& m = p.Win.MenuDefs;
   Lay(m[1], {KindMenu, 4, 2, 11, 7, 1}, "File",
       {"New    =", "Load   =", "Save   =", "Save AsB", "Exit   >"});
   Lay(m[2], {KindMenu, 12, 2, 21, 7, 1}, "Options",
@@ -59,7 +59,7 @@ void LayWindowTables(Program& p) {
        "Blank Lines:  2="});
   Lay(m[14], {KindQuestion, 20, 4, 35, 4, 2}, "File exist. Overwrite?", {"Yes=", "No ="});
 
-  auto& b = p.win.BoxDefs;
+  auto& b = p.Win.BoxDefs;
   Lay(b[1], {KindAlert, 20, 4, 22, 5, 1}, "Error!",
       {"      Error!      ", "  File not found  ", "  or disk failure "});
   Lay(b[2], {KindAlert, 50, 8, 22, 4, 1}, "Create Wait message",
@@ -71,7 +71,7 @@ void LayWindowTables(Program& p) {
   Lay(b[5], {KindAlert, 50, 10, 24, 5, 1}, "Error!",
       {"Not enough memory to", "    perform this    ", "     Operation!     "});
 
-  auto& c = p.win.LineLayoutChoices;
+  auto& c = p.Win.LineLayoutChoices;
   const std::string_view choices[] = {
       "Blank Line:   1=", "Blank Lines:  2=", "Blank Lines:  3=", "Blank Lines:  4=",
       "Bass Lines:   4=", "Bass Lines:   5=", "Bass Lines:   6=", "Guitar Lines: 6=",

@@ -54,25 +54,25 @@ TEST(Dispatch, NumberEntriesTakeValuesInRangeAndReopenTheCreateMenu) {
     keys.push_back('\r');
     s.Send(keys);
     Program& p = s.p();
-    EXPECT_EQ(p.prefs.*c.Field, c.Value) << c.Name;
+    EXPECT_EQ(p.Prefs.*c.Field, c.Value) << c.Name;
     // The box has closed and the Create menu is open again, on the item of the box.
-    ASSERT_EQ(p.win.WindowDepth, 1) << c.Name;
-    EXPECT_EQ(p.win.Top().Left, 23) << c.Name;
+    ASSERT_EQ(p.Win.WindowDepth, 1) << c.Name;
+    EXPECT_EQ(p.Win.Top().Left, 23) << c.Name;
     EXPECT_EQ(s.Row(2 + c.CreateItem, 25, 40), c.CreateText) << c.Name;
     EXPECT_EQ(s.AttrAt(25, 2 + c.CreateItem), Bar) << c.Name;
     const std::uint8_t box = boxes[c.Field == lw ? 0 : c.Field == pl ? 1 : 2];
-    EXPECT_EQ(p.win.MenuDefs[box].Items[1].Str(), c.BoxItem) << c.Name;
+    EXPECT_EQ(p.Win.MenuDefs[box].Items[1].Str(), c.BoxItem) << c.Name;
     // Only the entered preference moved.
     Preferences expected;
     expected.*c.Field = static_cast<std::uint8_t>(c.Value);
-    EXPECT_EQ(Values(p.prefs), Values(expected)) << c.Name;
+    EXPECT_EQ(Values(p.Prefs), Values(expected)) << c.Name;
   }
 }
 
 TEST(Dispatch, TheNextBoxShowsTheAcceptedEntry) {
   Session s;
   s.Send({X(Key::AltC), 'l', "100\r", 'l'});
-  EXPECT_EQ(s.p().win.WindowDepth, 2);
+  EXPECT_EQ(s.p().Win.WindowDepth, 2);
   EXPECT_EQ(s.Row(7, 37, 52), "Line Width:  100");
 }
 
@@ -95,49 +95,49 @@ TEST(Dispatch, SwitchesToggleAndKeepTheMenuOpen) {
   };
   for (const auto& c : cases) {
     Session s;
-    const std::uint8_t before = s.p().prefs.*c.Field;
+    const std::uint8_t before = s.p().Prefs.*c.Field;
     s.Send({X(c.Menu), c.Letter});
     Program& p = s.p();
     const std::uint8_t window = c.Menu == Key::AltO ? 2 : 3;
-    const MenuDef& d = p.win.MenuDefs[window];
+    const MenuDef& d = p.Win.MenuDefs[window];
     const std::string shown = c.Shown;
-    EXPECT_EQ(p.prefs.*c.Field, before ? 0 : 1) << shown;
-    ASSERT_EQ(p.win.WindowDepth, 1) << shown;
-    EXPECT_EQ(p.win.MenuState, MenuStateStay) << shown;
+    EXPECT_EQ(p.Prefs.*c.Field, before ? 0 : 1) << shown;
+    ASSERT_EQ(p.Win.WindowDepth, 1) << shown;
+    EXPECT_EQ(p.Win.MenuState, MenuStateStay) << shown;
     EXPECT_EQ(s.Row(d.Top + c.Item, d.Left + 2, d.Left + 1 + static_cast<int>(shown.size())),
               shown);
     EXPECT_EQ(d.Items[c.Item].View().substr(0, shown.size()), shown);
-    EXPECT_EQ(p.win.Top().Items[c.Item].View(), d.Items[c.Item].View()) << shown;
+    EXPECT_EQ(p.Win.Top().Items[c.Item].View(), d.Items[c.Item].View()) << shown;
   }
 }
 
 TEST(Dispatch, AToggleTwiceComesBackAndTheHotLetterStays) {
   Session s;
   s.Send({X(Key::AltC), 'g', 'G'});
-  EXPECT_EQ(s.p().prefs.PageBreaks, 1);
+  EXPECT_EQ(s.p().Prefs.PageBreaks, 1);
   EXPECT_EQ(s.Row(10, 25, 40), "Page Breaks  On ");
-  EXPECT_EQ(s.p().win.WindowDepth, 1);
+  EXPECT_EQ(s.p().Win.WindowDepth, 1);
 }
 
 TEST(Dispatch, EveryMenuBarEntryShowsTheCurrentPreferences) {
   Session s;
   // Ctrl-F on a string line flips Fast Numbers in the editor.
   s.Send({X(Key::Down), "\x06"});
-  s.p().prefs.LineWidth = 120;
+  s.p().Prefs.LineWidth = 120;
   s.Send({X(Key::AltO), Key::Esc, X(Key::AltC)});
-  EXPECT_EQ(s.p().win.MenuDefs[2].Items[4].Str(), "Fast Numbers  OffB");
+  EXPECT_EQ(s.p().Win.MenuDefs[2].Items[4].Str(), "Fast Numbers  OffB");
   EXPECT_EQ(s.Row(6, 25, 40), "Line Width:  120");
 }
 
 TEST(Dispatch, SaveSettingsWritesTheFileAndLeavesTheMenus) {
   Session s;
   s.Send({X(Key::AltC), 'l', "100\r", X(Key::Left), 'v', X(Key::Right)});
-  EXPECT_EQ(s.p().win.WindowDepth, 0);
+  EXPECT_EQ(s.p().Win.WindowDepth, 0);
   const auto bytes = s.dir.Read(SettingsFileName);
   ASSERT_EQ(bytes.size(), static_cast<std::size_t>(SettingsFileSize));
   EXPECT_EQ(bytes[0], 100);
   // The key after the menus went to the editor.
-  EXPECT_EQ(s.p().ed.CursorCol, 2);
+  EXPECT_EQ(s.p().Ed.CursorCol, 2);
 }
 
 TEST(Dispatch, AltXQuestionOnAChangedSong) {
@@ -156,19 +156,19 @@ TEST(Dispatch, AltXQuestionOnAChangedSong) {
   for (const auto& c : cases) {
     Session s;
     Program& p = s.p();
-    p.ed.SavedFlag = 0;
+    p.Ed.SavedFlag = 0;
     std::vector<Stroke> keys{X(Key::Right), X(Key::AltX)};
     keys.insert(keys.end(), c.Answer.begin(), c.Answer.end());
     keys.push_back(X(Key::Right));
     s.Send(keys);
-    EXPECT_EQ(p.ed.QuitFlag, c.QuitFlag) << c.Name;
-    EXPECT_EQ(p.win.WindowDepth, 0) << c.Name;
-    EXPECT_EQ(p.ed.SavedFlag, 0) << c.Name;
+    EXPECT_EQ(p.Ed.QuitFlag, c.QuitFlag) << c.Name;
+    EXPECT_EQ(p.Win.WindowDepth, 0) << c.Name;
+    EXPECT_EQ(p.Ed.SavedFlag, 0) << c.Name;
     if (c.QuitFlag == 1) {
       EXPECT_EQ(s.con.QueuedKeys(), 2u) << c.Name;
     } else {
       // Editing goes on where it was: the Right after the answer moved the cursor on.
-      EXPECT_EQ(p.ed.CursorCol, 3) << c.Name;
+      EXPECT_EQ(p.Ed.CursorCol, 3) << c.Name;
       EXPECT_EQ(s.Row(4, 20, 54), std::string(35, ' ')) << c.Name;
     }
   }
@@ -178,8 +178,8 @@ TEST(Dispatch, FileExit) {
   {
     Session s;
     s.Send({X(Key::AltF), X(Key::Up), "\r", X(Key::Right)});
-    EXPECT_EQ(s.p().ed.QuitFlag, 1);
-    EXPECT_EQ(s.p().win.WindowDepth, 0);
+    EXPECT_EQ(s.p().Ed.QuitFlag, 1);
+    EXPECT_EQ(s.p().Win.WindowDepth, 0);
   }
   struct Case {
     const char* Name;
@@ -190,12 +190,12 @@ TEST(Dispatch, FileExit) {
   const Case cases[] = {{"Yes", 'y', 1, 0}, {"No", 'n', 0, 1}, {"Esc", '\x1B', 0, 0}};
   for (const auto& c : cases) {
     Session s;
-    s.p().ed.SavedFlag = 0;
+    s.p().Ed.SavedFlag = 0;
     s.Send({X(Key::AltF), 'x', c.Answer});
-    EXPECT_EQ(s.p().ed.QuitFlag, c.QuitFlag) << c.Name;
-    ASSERT_EQ(s.p().win.WindowDepth, c.Depth) << c.Name;
+    EXPECT_EQ(s.p().Ed.QuitFlag, c.QuitFlag) << c.Name;
+    ASSERT_EQ(s.p().Win.WindowDepth, c.Depth) << c.Name;
     if (c.Depth) {
-      EXPECT_EQ(s.p().win.Top().Left, 4) << c.Name;
+      EXPECT_EQ(s.p().Win.Top().Left, 4) << c.Name;
       EXPECT_EQ(s.AttrAt(6, 7), Bar) << "the menu reopens on Exit";
     }
   }
@@ -223,24 +223,24 @@ TEST(Dispatch, NewAndLoadAskAboutUnsavedChangesFirst) {
   };
   for (const auto& c : cases) {
     Session s;
-    s.p().ed.SavedFlag = static_cast<std::uint8_t>(c.Saved);
+    s.p().Ed.SavedFlag = static_cast<std::uint8_t>(c.Saved);
     s.Send(c.Keys);
     Program& p = s.p();
-    EXPECT_EQ(p.ed.QuitFlag, 0) << c.Name;
-    ASSERT_EQ(p.win.WindowDepth, c.Depth) << c.Name;
+    EXPECT_EQ(p.Ed.QuitFlag, 0) << c.Name;
+    ASSERT_EQ(p.Win.WindowDepth, c.Depth) << c.Name;
     if (c.Depth > 0) {
-      EXPECT_EQ(p.win.Top().Left, c.TopLeft) << c.Name;
-      EXPECT_EQ(p.win.Top().Top, c.TopTop) << c.Name;
+      EXPECT_EQ(p.Win.Top().Left, c.TopLeft) << c.Name;
+      EXPECT_EQ(p.Win.Top().Top, c.TopTop) << c.Name;
     }
   }
 }
 
 TEST(Dispatch, SaveOfANamedSongGoesBackToTheEditor) {
   Session s;
-  s.p().ed.UntitledFlag = 0;
+  s.p().Ed.UntitledFlag = 0;
   s.Send({X(Key::AltF), 's'});
-  EXPECT_EQ(s.p().win.WindowDepth, 0);
-  EXPECT_EQ(s.p().win.MenuState, MenuStateExit);
+  EXPECT_EQ(s.p().Win.WindowDepth, 0);
+  EXPECT_EQ(s.p().Win.MenuState, MenuStateExit);
 }
 
 TEST(Dispatch, OutputCommandsGoBackToTheEditor) {
@@ -248,8 +248,8 @@ TEST(Dispatch, OutputCommandsGoBackToTheEditor) {
     Session s;
     // Esc leaves the viewer; after Create and Print it reaches the editor.
     s.Send({X(Key::AltC), letter, '\x1B'});
-    EXPECT_EQ(s.p().win.WindowDepth, 0) << letter;
-    EXPECT_EQ(s.p().win.MenuState, MenuStateExit) << letter;
+    EXPECT_EQ(s.p().Win.WindowDepth, 0) << letter;
+    EXPECT_EQ(s.p().Win.MenuState, MenuStateExit) << letter;
   }
 }
 
@@ -257,21 +257,21 @@ TEST(Dispatch, PairsOutsideTheTableDoNothing) {
   Session s;
   Program& p = s.p();
   const auto settings = SettingsBytes(p);
-  const auto defs = p.win.MenuDefs;
+  const auto defs = p.Win.MenuDefs;
   const std::pair<int, int> pairs[] = {{1, 0}, {1, 6},  {2, 6},  {3, 10}, {4, 1},
                                        {5, 2}, {10, 7}, {11, 3}, {13, 1}, {15, 1}};
   for (auto [window, item] : pairs) {
-    p.win.MenuState = MenuStateExit;
+    p.Win.MenuState = MenuStateExit;
     InputText input("5  ");
     DispatchCommand(p, static_cast<std::uint8_t>(window), static_cast<std::uint8_t>(item), input);
-    EXPECT_EQ(p.win.MenuState, MenuStateStay) << window << "," << item;
+    EXPECT_EQ(p.Win.MenuState, MenuStateStay) << window << "," << item;
   }
   EXPECT_EQ(SettingsBytes(p), settings);
   for (int n = 1; n <= 20; ++n)
     for (int i = 1; i <= 9; ++i)
-      EXPECT_EQ(p.win.MenuDefs[n].Items[i].View(), defs[n].Items[i].View());
-  EXPECT_EQ(p.win.WindowDepth, 0);
-  EXPECT_EQ(p.ed.QuitFlag, 0);
+      EXPECT_EQ(p.Win.MenuDefs[n].Items[i].View(), defs[n].Items[i].View());
+  EXPECT_EQ(p.Win.WindowDepth, 0);
+  EXPECT_EQ(p.Ed.QuitFlag, 0);
 }
 
 }  // namespace

@@ -39,32 +39,32 @@ class NewSongs : public ProgramTest {
   }
   // The Custom Lines list as the open top window, as it is while the list runs.
   void OpenList() {
-    const MenuDef& d = p.win.MenuDefs[12];
+    const MenuDef& d = p.Win.MenuDefs[12];
     ASSERT_TRUE(PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count,
                            d.Items.data(), d.Title));
   }
   void SetSlots(std::array<std::string_view, 6> slots) {
-    for (int i = 1; i <= 5; ++i) p.win.MenuDefs[12].Items[i] = slots[i];
+    for (int i = 1; i <= 5; ++i) p.Win.MenuDefs[12].Items[i] = slots[i];
   }
   std::vector<std::string> OpenSlots() {
     std::vector<std::string> s;
     for (int i = 1; i <= 5; ++i) {
-      s.push_back(p.win.Top().Items[i].Str());
-      EXPECT_EQ(p.win.Top().Items[i], p.win.MenuDefs[12].Items[i]) << "slot " << i;
+      s.push_back(p.Win.Top().Items[i].Str());
+      EXPECT_EQ(p.Win.Top().Items[i], p.Win.MenuDefs[12].Items[i]) << "slot " << i;
     }
     return s;
   }
   // A named, edited song with the cursor away from the start and a technique on.
   void MakeEditedSong() {
-    p.song.At(5, 3) = '7';
-    p.song.SongLength = 40;
-    p.ed.CursorCol = 30;
-    p.ed.CursorLine = 6;
-    p.ed.ViewLeft = 2;
-    p.ed.SavedFlag = 0;
-    p.ed.UntitledFlag = 0;
-    p.ed.TechniqueMode = Technique::Bend;
-    p.ed.TechniqueRepeat = 1;
+    p.Song.At(5, 3) = '7';
+    p.Song.SongLength = 40;
+    p.Ed.CursorCol = 30;
+    p.Ed.CursorLine = 6;
+    p.Ed.ViewLeft = 2;
+    p.Ed.SavedFlag = 0;
+    p.Ed.UntitledFlag = 0;
+    p.Ed.TechniqueMode = Technique::Bend;
+    p.Ed.TechniqueRepeat = 1;
     p.SongNameItem() = NameItem("OLD.FQS");
     p.LoadNameItem() = NameItem("OLD.FQS");
   }
@@ -84,26 +84,26 @@ TEST_F(NewSongs, TheFixedLayouts) {
   };
   Start();
   for (const auto& k : cases) {
-    p.song.LineTuning.fill(7);
+    p.Song.LineTuning.fill(7);
     MakeEditedSong();
     NewSong(p, k.Item);
-    EXPECT_EQ(p.song.LineCount, k.Count) << int(k.Item);
-    EXPECT_EQ(p.song.LineTuning, k.Lines) << int(k.Item);
+    EXPECT_EQ(p.Song.LineCount, k.Count) << int(k.Item);
+    EXPECT_EQ(p.Song.LineTuning, k.Lines) << int(k.Item);
     // Every one of the 16 lines is filled, also those beyond the layout.
     for (int line = 1; line <= 16; ++line)
       EXPECT_EQ(Cells(line, 1, 3000), std::string(3000, k.Lines[line] ? '-' : ' '))
           << int(k.Item) << " line " << line;
-    EXPECT_EQ(p.ed.CursorCol, 1);
-    EXPECT_EQ(p.ed.CursorLine, 3);
-    EXPECT_EQ(p.ed.ViewLeft, 1);
-    EXPECT_EQ(p.song.SongLength, 10);
-    EXPECT_EQ(p.ed.SavedFlag, 1);
-    EXPECT_EQ(p.ed.UntitledFlag, 1);
-    EXPECT_EQ(p.ed.TechniqueMode, 0);
-    EXPECT_EQ(p.ed.TechniqueRepeat, 0);
-    EXPECT_EQ(p.ed.ClearStaffFlag, 1);
-    EXPECT_EQ(p.ed.RedrawFlag, 1);
-    EXPECT_EQ(p.win.MenuState, MenuStateExit);
+    EXPECT_EQ(p.Ed.CursorCol, 1);
+    EXPECT_EQ(p.Ed.CursorLine, 3);
+    EXPECT_EQ(p.Ed.ViewLeft, 1);
+    EXPECT_EQ(p.Song.SongLength, 10);
+    EXPECT_EQ(p.Ed.SavedFlag, 1);
+    EXPECT_EQ(p.Ed.UntitledFlag, 1);
+    EXPECT_EQ(p.Ed.TechniqueMode, 0);
+    EXPECT_EQ(p.Ed.TechniqueRepeat, 0);
+    EXPECT_EQ(p.Ed.ClearStaffFlag, 1);
+    EXPECT_EQ(p.Ed.RedrawFlag, 1);
+    EXPECT_EQ(p.Win.MenuState, MenuStateExit);
     EXPECT_EQ(p.SongNameItem(), "Name: NONAME.FQS  H");
     EXPECT_EQ(p.LoadNameItem(), "Name: NONAME.FQS  H");
   }
@@ -112,8 +112,8 @@ TEST_F(NewSongs, TheFixedLayouts) {
 TEST_F(NewSongs, NewGuitarFromTheMenuShowsTheFreshStaff) {
   RunEditor();
   MakeEditedSong();
-  p.ed.SavedFlag = 1;
-  p.prefs.LineWidth = 100;
+  p.Ed.SavedFlag = 1;
+  p.Prefs.LineWidth = 100;
   File("nb");  // New, Bass
   File("ng");  // New, Guitar
   EXPECT_EQ(Row(1, 63, 80), "File: NONAME.FQS  ");
@@ -122,32 +122,32 @@ TEST_F(NewSongs, NewGuitarFromTheMenuShowsTheFreshStaff) {
   for (int line = 1; line <= 10; ++line) EXPECT_EQ(Row(line + 2, 1, 3), labels[line - 1]) << line;
   EXPECT_EQ(Row(6, 4, 79), std::string(76, '-'));
   EXPECT_EQ(Row(12, 1, 79), std::string(79, ' '));
-  EXPECT_EQ(p.ed.CursorLine, 3);
-  EXPECT_EQ(p.ed.CursorCol, 1);
-  EXPECT_EQ(p.prefs.LineWidth, 100);  // preferences stay
-  EXPECT_EQ(p.win.WindowDepth, 0);
+  EXPECT_EQ(p.Ed.CursorLine, 3);
+  EXPECT_EQ(p.Ed.CursorCol, 1);
+  EXPECT_EQ(p.Prefs.LineWidth, 100);  // preferences stay
+  EXPECT_EQ(p.Win.WindowDepth, 0);
   // End goes to column 10.
   Ext(Key::End);
-  EXPECT_EQ(p.ed.CursorCol, 10);
+  EXPECT_EQ(p.Ed.CursorCol, 10);
 }
 
 TEST_F(NewSongs, SaveAfterNewAsksForANameAgain) {
   RunEditor();
   File("asong\r");
-  ASSERT_EQ(p.ed.UntitledFlag, 0);
+  ASSERT_EQ(p.Ed.UntitledFlag, 0);
   File("ng");
   File("s");
-  ASSERT_EQ(p.win.WindowDepth, 2);  // the Save File box, over the File menu
+  ASSERT_EQ(p.Win.WindowDepth, 2);  // the Save File box, over the File menu
   EXPECT_EQ(Row(7, 16, 27), "NONAME.FQS  ");
 }
 
 TEST_F(NewSongs, CustomWithTheStartUpSlotsIsGuitarAndBass) {
   RunEditor();
   File("nc\r");
-  EXPECT_EQ(p.song.LineCount, 16);
-  EXPECT_EQ(p.song.LineTuning, Layout({0, 0, 0, e, B, G, D, A, E, 0, G, D, A, E, 0, 0}));
-  EXPECT_EQ(p.win.WindowDepth, 0);
-  EXPECT_EQ(p.ed.UntitledFlag, 1);
+  EXPECT_EQ(p.Song.LineCount, 16);
+  EXPECT_EQ(p.Song.LineTuning, Layout({0, 0, 0, e, B, G, D, A, E, 0, G, D, A, E, 0, 0}));
+  EXPECT_EQ(p.Win.WindowDepth, 0);
+  EXPECT_EQ(p.Ed.UntitledFlag, 1);
 }
 
 TEST_F(NewSongs, SteppingASlotWrapsAndTrimsFromTheLastSlot) {
@@ -178,7 +178,7 @@ TEST_F(NewSongs, SteppingASlotWrapsAndTrimsFromTheLastSlot) {
   EXPECT_EQ(OpenSlots(), (V{"Guitar Lines: 7=", "Guitar Lines: 6=", "Blank Line:   1=",
                             std::string(None), std::string(None)}));
   // A text that is no choice counts as the first one.
-  p.win.Top().Items[3] = "Whatever";
+  p.Win.Top().Items[3] = "Whatever";
   CycleLayoutChoice(p, 3, +1);
   EXPECT_EQ(OpenSlots()[2], "Blank Lines:  2=");
 }
@@ -188,8 +188,8 @@ TEST_F(NewSongs, TheListComposesTheLayoutFromItsSlots) {
   SetSlots(
       {"", "Guitar Lines: 7=", "Blank Line:   1=", "Bass Lines:   6=", None, "Blank Lines:  2="});
   File("nc\r");
-  EXPECT_EQ(p.song.LineCount, 16);
-  EXPECT_EQ(p.song.LineTuning, Layout({A, E, B, G, D, A, E, 0, B, G, D, A, E, c, 0, 0}));
+  EXPECT_EQ(p.Song.LineCount, 16);
+  EXPECT_EQ(p.Song.LineTuning, Layout({A, E, B, G, D, A, E, 0, B, G, D, A, E, c, 0, 0}));
 
   // '+' and '-' in the running list, then Enter.
   SetSlots({"", "Blank Line:   1=", "Bass Lines:   5=", None, None, None});
@@ -198,51 +198,51 @@ TEST_F(NewSongs, TheListComposesTheLayoutFromItsSlots) {
   con.PushExtended(Key::Down);
   con.Type("-\r");
   Continue();
-  EXPECT_EQ(p.song.LineCount, 6);
-  EXPECT_EQ(p.song.LineTuning, Layout({0, 0, G, D, A, E}));
-  EXPECT_EQ(p.win.MenuDefs[12].Items[1], "Blank Lines:  2=");
-  EXPECT_EQ(p.win.MenuDefs[12].Items[2], "Bass Lines:   4=");
+  EXPECT_EQ(p.Song.LineCount, 6);
+  EXPECT_EQ(p.Song.LineTuning, Layout({0, 0, G, D, A, E}));
+  EXPECT_EQ(p.Win.MenuDefs[12].Items[1], "Blank Lines:  2=");
+  EXPECT_EQ(p.Win.MenuDefs[12].Items[2], "Bass Lines:   4=");
 }
 
 TEST_F(NewSongs, EscInTheListKeepsTheSongAndTheSlotChoices) {
   RunEditor();
   MakeEditedSong();
-  p.ed.SavedFlag = 1;
+  p.Ed.SavedFlag = 1;
   const auto grid = Cells(5, 1, 3000);
-  const auto tuning = p.song.LineTuning;
+  const auto tuning = p.Song.LineTuning;
   File("nc+\x1b");
-  EXPECT_EQ(p.win.WindowDepth, 0);
-  EXPECT_EQ(p.song.LineCount, 10);
-  EXPECT_EQ(p.song.LineTuning, tuning);
+  EXPECT_EQ(p.Win.WindowDepth, 0);
+  EXPECT_EQ(p.Song.LineCount, 10);
+  EXPECT_EQ(p.Song.LineTuning, tuning);
   EXPECT_EQ(Cells(5, 1, 3000), grid);
-  EXPECT_EQ(p.song.SongLength, 40);
-  EXPECT_EQ(p.ed.CursorCol, 30);
-  EXPECT_EQ(p.ed.UntitledFlag, 0);
+  EXPECT_EQ(p.Song.SongLength, 40);
+  EXPECT_EQ(p.Ed.CursorCol, 30);
+  EXPECT_EQ(p.Ed.UntitledFlag, 0);
   EXPECT_EQ(p.SongNameItem(), "Name: OLD.FQS     H");
-  EXPECT_EQ(p.ed.TechniqueMode, 0);
-  EXPECT_EQ(p.win.MenuDefs[12].Items[1], "Blank Lines:  4=");
-  EXPECT_EQ(p.win.MenuDefs[12].Items[5], None);
+  EXPECT_EQ(p.Ed.TechniqueMode, 0);
+  EXPECT_EQ(p.Win.MenuDefs[12].Items[1], "Blank Lines:  4=");
+  EXPECT_EQ(p.Win.MenuDefs[12].Items[5], None);
 }
 
 TEST_F(NewSongs, EnterOnFiveNonesDoesNothing) {
   RunEditor();
   SetSlots({"", None, None, None, None, None});
   File("nc\r\x1b");  // Esc after Enter still finds the list open and the old song
-  EXPECT_EQ(p.win.WindowDepth, 0);
-  EXPECT_EQ(p.song.LineCount, 10);
-  EXPECT_EQ(p.song.LineTuning[4], e);
+  EXPECT_EQ(p.Win.WindowDepth, 0);
+  EXPECT_EQ(p.Song.LineCount, 10);
+  EXPECT_EQ(p.Song.LineTuning[4], e);
   File("nc\r");
-  ASSERT_EQ(p.win.WindowDepth, 3);  // File menu, New menu, the list
-  EXPECT_EQ(p.win.Top().Kind, KindList);
-  EXPECT_EQ(p.win.MenuState, MenuStateStay);
+  ASSERT_EQ(p.Win.WindowDepth, 3);  // File menu, New menu, the list
+  EXPECT_EQ(p.Win.Top().Kind, KindList);
+  EXPECT_EQ(p.Win.MenuState, MenuStateStay);
 }
 
 TEST_F(NewSongs, AShortCustomLayoutPutsTheCursorOnItsLastLine) {
   RunEditor();
   SetSlots({"", None, "Blank Lines:  2=", None, None, None});
   File("nc\r");
-  EXPECT_EQ(p.song.LineCount, 2);
-  EXPECT_EQ(p.ed.CursorLine, 2);
+  EXPECT_EQ(p.Song.LineCount, 2);
+  EXPECT_EQ(p.Ed.CursorLine, 2);
   // Such a song saves and loads like any other.
   File("ashort\r");
   EXPECT_EQ(dir.Read("SHORT.FQS").size(), 7u + 2 + 2 * 10);

@@ -31,16 +31,16 @@ struct SongSnapshot {
 };
 
 SongSnapshot Snap(Program& p) {
-  const auto* g = &p.song.TabGrid[0][0];
-  return {Bytes(g, g + sizeof p.song.TabGrid),
-          p.song.LineTuning,
-          p.song.LineCount,
-          p.song.SongLength,
-          p.ed.CursorCol,
-          p.ed.ViewLeft,
+  const auto* g = &p.Song.TabGrid[0][0];
+  return {Bytes(g, g + sizeof p.Song.TabGrid),
+          p.Song.LineTuning,
+          p.Song.LineCount,
+          p.Song.SongLength,
+          p.Ed.CursorCol,
+          p.Ed.ViewLeft,
           p.SongNameItem().Str(),
-          p.ed.SavedFlag,
-          p.ed.UntitledFlag};
+          p.Ed.SavedFlag,
+          p.Ed.UntitledFlag};
 }
 
 // A song file of n lines and length L with the given header values and cells.
@@ -70,20 +70,20 @@ class SongFiles : public ProgramTest {
 
   // A song that differs from the start-up one everywhere a load could change it.
   void MakeDistinctSong() {
-    p.song.LineCount = 12;
+    p.Song.LineCount = 12;
     for (int line = 1; line <= 16; ++line)
-      p.song.LineTuning[line] = static_cast<std::uint8_t>(line);
-    p.song.FillLines(12);
-    p.song.At(4, 7) = '5';
-    p.song.SongLength = 33;
-    p.ed.CursorCol = 20;
-    p.ed.ViewLeft = 3;
-    p.ed.SavedFlag = 0;
+      p.Song.LineTuning[line] = static_cast<std::uint8_t>(line);
+    p.Song.FillLines(12);
+    p.Song.At(4, 7) = '5';
+    p.Song.SongLength = 33;
+    p.Ed.CursorCol = 20;
+    p.Ed.ViewLeft = 3;
+    p.Ed.SavedFlag = 0;
     p.SongNameItem() = NameItem("KEEP.FQS");
   }
 
   bool BoxOneShown() {
-    return p.win.WindowDepth >= 1 && p.win.Top().Left == 20 && p.win.Top().Top == 4 &&
+    return p.Win.WindowDepth >= 1 && p.Win.Top().Left == 20 && p.Win.Top().Top == 4 &&
            Row(6, 22, 39) == "  File not found  " && Row(7, 22, 39) == "  or disk failure ";
   }
 
@@ -123,9 +123,9 @@ TEST_F(SongFiles, ANewSongSavesAs117Bytes) {
   EXPECT_EQ(p.SongNameItem(), "Name: SONG.FQS    H");
   EXPECT_EQ(p.LoadNameItem(), "Name: SONG.FQS    H");
   EXPECT_EQ(Row(1, 63, 80), "File: SONG.FQS    ");
-  EXPECT_EQ(p.ed.UntitledFlag, 0);
-  EXPECT_EQ(p.ed.SavedFlag, 1);
-  EXPECT_EQ(p.win.WindowDepth, 0);
+  EXPECT_EQ(p.Ed.UntitledFlag, 0);
+  EXPECT_EQ(p.Ed.SavedFlag, 1);
+  EXPECT_EQ(p.Win.WindowDepth, 0);
 }
 
 TEST_F(SongFiles, TypedNamesBecomeTheFilesWritten) {
@@ -140,7 +140,7 @@ TEST_F(SongFiles, TypedNamesBecomeTheFilesWritten) {
 
 TEST_F(SongFiles, ASongOfEveryByteComesBackWhole) {
   RunEditor();
-  Song& s = p.song;
+  Song& s = p.Song;
   s.LineCount = 16;
   for (int line = 1; line <= 16; ++line)
     s.LineTuning[line] = static_cast<std::uint8_t>(line % 3 == 0 ? 0 : (line * 5) % 35);
@@ -154,16 +154,16 @@ TEST_F(SongFiles, ASongOfEveryByteComesBackWhole) {
     s.At(line, 100) = SystemBreakChar;
     if (s.IsStringLine(line)) s.At(line, 50) = BarLineChar;
   }
-  p.ed.CursorCol = 1234;
-  p.ed.ViewLeft = 1200;
-  p.ed.SavedFlag = 0;
+  p.Ed.CursorCol = 1234;
+  p.Ed.ViewLeft = 1200;
+  p.Ed.SavedFlag = 0;
   const SongSnapshot before = Snap(p);
 
   // Save As, then New (Guitar), then Load: each leaves the editor at the end of its keys.
   SaveAs("every");
   ASSERT_EQ(dir.Read("EVERY.FQS").size(), 7u + 16 + 16 * 2999);
   File("ng");
-  ASSERT_EQ(p.song.LineCount, 10);
+  ASSERT_EQ(p.Song.LineCount, 10);
   ASSERT_EQ(p.SongNameItem(), "Name: NONAME.FQS  H");
   Load("every");
 
@@ -179,33 +179,33 @@ TEST_F(SongFiles, ASongOfEveryByteComesBackWhole) {
   // New made the song untitled again, and loading leaves that as it is.
   EXPECT_EQ(after.UntitledFlag, 1);
   EXPECT_EQ(Row(1, 63, 80), "File: EVERY.FQS   ");
-  EXPECT_EQ(p.win.WindowDepth, 0);
-  EXPECT_EQ(p.ed.TechniqueMode, 0);
+  EXPECT_EQ(p.Win.WindowDepth, 0);
+  EXPECT_EQ(p.Ed.TechniqueMode, 0);
 }
 
 TEST_F(SongFiles, LoadingTakesTheFileOverAndKeepsWhatItDoesNotHold) {
   RunEditor();
-  p.song.LineCount = 16;
-  for (int line = 10; line <= 16; ++line) p.song.LineTuning[line] = 5;
-  p.song.FillLines(16);
-  p.ed.CursorLine = 14;
-  p.ed.TechniqueMode = Technique::Bend;
-  p.ed.TechniqueRepeat = 1;
+  p.Song.LineCount = 16;
+  for (int line = 10; line <= 16; ++line) p.Song.LineTuning[line] = 5;
+  p.Song.FillLines(16);
+  p.Ed.CursorLine = 14;
+  p.Ed.TechniqueMode = Technique::Bend;
+  p.Ed.TechniqueRepeat = 1;
   Bytes file = FileOf(9, 4, {0, 5, 0, 18, 0, 0, 0, 0, 22}, 3, 1, '7');
   file.insert(file.end(), {1, 2, 3});  // trailing bytes are ignored
   dir.Write("NINE.FQS", file);
   Load("nine");
-  EXPECT_EQ(p.song.LineCount, 9);
-  EXPECT_EQ(p.ed.CursorLine, 9);
-  EXPECT_EQ(p.ed.CursorCol, 3);
+  EXPECT_EQ(p.Song.LineCount, 9);
+  EXPECT_EQ(p.Ed.CursorLine, 9);
+  EXPECT_EQ(p.Ed.CursorCol, 3);
   EXPECT_EQ(Cells(2, 1, 6), "7777--");
   EXPECT_EQ(Cells(3, 1, 6), "7777  ");
   EXPECT_EQ(Cells(9, 2996, 5), "-----");
   // Lines beyond the file's are neither read nor refilled.
-  EXPECT_EQ(p.song.LineTuning[10], 5);
-  EXPECT_EQ(p.song.LineTuning[16], 5);
-  EXPECT_EQ(p.ed.TechniqueMode, 0);
-  EXPECT_EQ(p.ed.TechniqueRepeat, 0);
+  EXPECT_EQ(p.Song.LineTuning[10], 5);
+  EXPECT_EQ(p.Song.LineTuning[16], 5);
+  EXPECT_EQ(p.Ed.TechniqueMode, 0);
+  EXPECT_EQ(p.Ed.TechniqueRepeat, 0);
   EXPECT_EQ(Row(1, 63, 80), "File: NINE.FQS    ");
   EXPECT_EQ(Row(11, 1, 8), " E:7777-");
   EXPECT_EQ(Row(12, 1, 8), std::string(8, ' '));  // line 10 is gone from the screen
@@ -222,13 +222,13 @@ TEST_F(SongFiles, StoredCursorAndViewComeBackWithinBounds) {
   for (const auto& c : cases) {
     dir.Write("POS.FQS", FileOf(1, 5, {5}, c.Cursor, c.View));
     Load("pos");
-    EXPECT_EQ(p.ed.CursorCol, c.WantCursor) << c.Cursor << " " << c.View;
-    EXPECT_EQ(p.ed.ViewLeft, c.WantView) << c.Cursor << " " << c.View;
+    EXPECT_EQ(p.Ed.CursorCol, c.WantCursor) << c.Cursor << " " << c.View;
+    EXPECT_EQ(p.Ed.ViewLeft, c.WantView) << c.Cursor << " " << c.View;
     // Already so straight after reading, before the key loop's clamp.
-    p.ed.CursorCol = p.ed.ViewLeft = 7;
+    p.Ed.CursorCol = p.Ed.ViewLeft = 7;
     ReadSongFile(p, "POS.FQS");
-    EXPECT_EQ(p.ed.CursorCol, c.WantCursor) << c.Cursor << " " << c.View;
-    EXPECT_EQ(p.ed.ViewLeft, c.WantView) << c.Cursor << " " << c.View;
+    EXPECT_EQ(p.Ed.CursorCol, c.WantCursor) << c.Cursor << " " << c.View;
+    EXPECT_EQ(p.Ed.ViewLeft, c.WantView) << c.Cursor << " " << c.View;
   }
 }
 
@@ -254,11 +254,11 @@ TEST_F(SongFiles, ShortOrOutOfRangeFilesAreRefusedAndChangeNothing) {
     Program& q = *prog;
     StartUp(q);
     SetUpEditor(q);
-    q.song.LineCount = 12;
-    q.song.FillLines(12);
-    q.song.SongLength = 33;
-    q.ed.CursorCol = 20;
-    q.ed.SavedFlag = 0;
+    q.Song.LineCount = 12;
+    q.Song.FillLines(12);
+    q.Song.SongLength = 33;
+    q.Ed.CursorCol = 20;
+    q.Ed.SavedFlag = 0;
     q.SongNameItem() = NameItem("KEEP.FQS");
     const SongSnapshot before = Snap(q);
     dir.Write("BAD.FQS", bytes);
@@ -269,7 +269,7 @@ TEST_F(SongFiles, ShortOrOutOfRangeFilesAreRefusedAndChangeNothing) {
       waited = true;
     }
     EXPECT_TRUE(waited) << what;
-    EXPECT_EQ(q.win.WindowDepth, 1) << what;
+    EXPECT_EQ(q.Win.WindowDepth, 1) << what;
     std::string row6;
     for (int col = 22; col <= 39; ++col) row6 += static_cast<char>(c.Scr.GetCell(col, 6).Ch);
     EXPECT_EQ(row6, "  File not found  ") << what;
@@ -288,9 +288,9 @@ TEST_F(SongFiles, TheKeyThatClosesTheLoadErrorReachesTheEditor) {
   con.Type("short\r");
   con.PushExtended(Key::Down);
   Continue();
-  EXPECT_EQ(p.ed.CursorLine, 4);
-  EXPECT_EQ(p.win.WindowDepth, 0);
-  EXPECT_EQ(p.ed.QuitFlag, 0);
+  EXPECT_EQ(p.Ed.CursorLine, 4);
+  EXPECT_EQ(p.Win.WindowDepth, 0);
+  EXPECT_EQ(p.Ed.QuitFlag, 0);
   EXPECT_TRUE(Snap(p) == before);
   EXPECT_EQ(p.LoadNameItem(), "Name: SHORT.FQS   H");
 
@@ -299,7 +299,7 @@ TEST_F(SongFiles, TheKeyThatClosesTheLoadErrorReachesTheEditor) {
   con.Type("lynothere\r");
   con.PushExtended(Key::Up);
   Continue();
-  EXPECT_EQ(p.ed.CursorLine, 3);
+  EXPECT_EQ(p.Ed.CursorLine, 3);
   EXPECT_EQ(p.LoadNameItem(), "Name: NOTHERE.FQS H");
   EXPECT_TRUE(Snap(p) == before);
 
@@ -316,16 +316,16 @@ TEST_F(SongFiles, ADirectoryIsNotAFile) {
   con.Type("asub\r");
   con.PushExtended(Key::Down);
   Continue();
-  EXPECT_EQ(p.ed.CursorLine, 3);
-  EXPECT_EQ(p.ed.UntitledFlag, 1);
+  EXPECT_EQ(p.Ed.CursorLine, 3);
+  EXPECT_EQ(p.Ed.UntitledFlag, 1);
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("SUB.FQS")));
   // Loading finds no file; the box leaves its key to the editor.
   con.PushExtended(Key::AltF);
   con.Type("lsub\r");
   con.PushExtended(Key::Down);
   Continue();
-  EXPECT_EQ(p.ed.CursorLine, 4);
-  EXPECT_EQ(p.song.LineCount, 10);
+  EXPECT_EQ(p.Ed.CursorLine, 4);
+  EXPECT_EQ(p.Song.LineCount, 10);
 }
 
 TEST_F(SongFiles, AFailedWriteKeepsTheOldFileAndTheSongUnsaved) {
@@ -336,32 +336,32 @@ TEST_F(SongFiles, AFailedWriteKeepsTheOldFileAndTheSongUnsaved) {
                               &FileSystem::FailNextRename};
   for (auto seam : seams) {
     dir.Write("SONG.FQS", old);
-    p.ed.SavedFlag = 0;
-    p.ed.CursorLine = 3;
+    p.Ed.SavedFlag = 0;
+    p.Ed.CursorLine = 3;
     const ItemText loadName = p.LoadNameItem();
     con.Files.*seam = ENOSPC;
     con.PushExtended(Key::AltF);
     con.Type("asong\ry");         // Save As over the existing file, Yes
     con.PushExtended(Key::Down);  // closes the error box and goes no further
     Continue();
-    EXPECT_EQ(p.ed.CursorLine, 3);
-    EXPECT_EQ(p.win.WindowDepth, 0);
+    EXPECT_EQ(p.Ed.CursorLine, 3);
+    EXPECT_EQ(p.Win.WindowDepth, 0);
     EXPECT_EQ(dir.Read("SONG.FQS"), old);
     EXPECT_EQ(DirEntries(), std::vector<std::string>{"SONG.FQS"});
-    EXPECT_EQ(p.ed.SavedFlag, 0);
-    EXPECT_EQ(p.ed.UntitledFlag, 1);
+    EXPECT_EQ(p.Ed.SavedFlag, 0);
+    EXPECT_EQ(p.Ed.UntitledFlag, 1);
     EXPECT_EQ(p.LoadNameItem(), loadName);
     // The Save File box had already taken the name tried.
     EXPECT_EQ(p.SongNameItem(), "Name: SONG.FQS    H");
-    EXPECT_EQ(p.ed.QuitFlag, 0);
+    EXPECT_EQ(p.Ed.QuitFlag, 0);
   }
 
   // File > Save of a named song fails the same way, and the box waits for its key.
-  p.ed.UntitledFlag = 0;
+  p.Ed.UntitledFlag = 0;
   con.Files.FailNextWrite = EIO;
   File("s");
   EXPECT_TRUE(BoxOneShown());
-  EXPECT_EQ(p.ed.SavedFlag, 0);
+  EXPECT_EQ(p.Ed.SavedFlag, 0);
 }
 
 TEST_F(SongFiles, AFullDiskKeepsTheOldFile) {
@@ -388,13 +388,13 @@ TEST_F(SongFiles, AFullDiskKeepsTheOldFile) {
     }
     std::fclose(f);
   }
-  p.song.SongLength = 3000;
-  p.ed.SavedFlag = 0;
+  p.Song.SongLength = 3000;
+  p.Ed.SavedFlag = 0;
   File("s");
   EXPECT_TRUE(BoxOneShown());
   std::ifstream in(mnt + "/SONG.FQS", std::ios::binary);
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), old);
-  EXPECT_EQ(p.ed.SavedFlag, 0);
+  EXPECT_EQ(p.Ed.SavedFlag, 0);
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(mnt)) ++entries;
   EXPECT_EQ(entries, 2u);  // SONG.FQS and FILL, no temporary file left
@@ -404,7 +404,7 @@ TEST_F(SongFiles, OverwritingAsksWithNoPreselected) {
   dir.Write("SONG.FQS", {1, 2, 3});
   RunEditor();
   File("asong\r");
-  ASSERT_EQ(p.win.WindowDepth, 3);
+  ASSERT_EQ(p.Win.WindowDepth, 3);
   EXPECT_EQ(Row(4, 20, 54).find("File exist. Overwrite?"), 6u);
   EXPECT_EQ(AttrAt(22, 6), 0x0F);  // "No " highlighted, white on black
   EXPECT_EQ(AttrAt(23, 5), 0x47);  // "Yes" plain
@@ -413,13 +413,13 @@ TEST_F(SongFiles, OverwritingAsksWithNoPreselected) {
 TEST_F(SongFiles, NoKeepsTheNameAndReopensTheFileMenu) {
   dir.Write("SONG.FQS", {1, 2, 3});
   RunEditor();
-  p.ed.SavedFlag = 0;
+  p.Ed.SavedFlag = 0;
   File("asong\r\r");
   EXPECT_EQ(dir.Read("SONG.FQS"), (Bytes{1, 2, 3}));
   EXPECT_EQ(p.SongNameItem(), "Name: NONAME.FQS  H");
-  EXPECT_EQ(p.ed.SavedFlag, 0);
-  ASSERT_EQ(p.win.WindowDepth, 1);
-  EXPECT_EQ(p.win.Top().Left, 4);  // the File menu, open again
+  EXPECT_EQ(p.Ed.SavedFlag, 0);
+  ASSERT_EQ(p.Win.WindowDepth, 1);
+  EXPECT_EQ(p.Win.Top().Left, 4);  // the File menu, open again
   EXPECT_EQ(Row(3, 6, 9), "New ");
 }
 
@@ -427,31 +427,31 @@ TEST_F(SongFiles, EscInTheQuestionReturnsToTheEditorAndYesOverwrites) {
   dir.Write("SONG.FQS", {1, 2, 3});
   RunEditor();
   File("asong\r\x1b");
-  EXPECT_EQ(p.win.WindowDepth, 0);
+  EXPECT_EQ(p.Win.WindowDepth, 0);
   EXPECT_EQ(dir.Read("SONG.FQS"), (Bytes{1, 2, 3}));
   File("asong\ry");
   EXPECT_EQ(dir.Read("SONG.FQS"), SongFileBytes(p));
-  EXPECT_EQ(p.ed.QuitFlag, 0);
-  EXPECT_EQ(p.win.WindowDepth, 0);
+  EXPECT_EQ(p.Ed.QuitFlag, 0);
+  EXPECT_EQ(p.Win.WindowDepth, 0);
 }
 
 TEST_F(SongFiles, SaveOfALoadedSongAsksForANameFirstThenWritesStraightAway) {
   dir.Write("OLD.FQS", FileOf(2, 3, {5, 5}, 1, 1));
   RunEditor();
   Load("old");
-  ASSERT_EQ(p.song.LineCount, 2);
+  ASSERT_EQ(p.Song.LineCount, 2);
   // Untitled still: Save opens the Save File box offering the loaded name; Enter on it
   // meets the file, so the question comes; Yes.
   File("s\ry");
-  EXPECT_EQ(p.ed.UntitledFlag, 0);
+  EXPECT_EQ(p.Ed.UntitledFlag, 0);
   EXPECT_EQ(dir.Read("OLD.FQS"), SongFileBytes(p));
 
   // Named now: Save writes at once, without a question, and leaves the menus.
-  p.song.At(1, 1) = 'z';
-  p.ed.SavedFlag = 0;
+  p.Song.At(1, 1) = 'z';
+  p.Ed.SavedFlag = 0;
   File("s");
-  EXPECT_EQ(p.win.WindowDepth, 0);
-  EXPECT_EQ(p.ed.SavedFlag, 1);
+  EXPECT_EQ(p.Win.WindowDepth, 0);
+  EXPECT_EQ(p.Ed.SavedFlag, 1);
   EXPECT_EQ(dir.Read("OLD.FQS")[7 + 2], 'z');
 }
 

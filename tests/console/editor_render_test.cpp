@@ -29,9 +29,9 @@ TEST_F(EditorRender, TheEmulatorShowsEveryEditorFrame) {
   for (int i = 0; i < 80; ++i) con.PushExtended(Key::Right);
   Continue();
   show("scrolled right");
-  p.ed.SavedFlag = 0;
-  p.ed.TechniqueMode = 10;
-  p.ed.TechniqueRepeat = 1;
+  p.Ed.SavedFlag = 0;
+  p.Ed.TechniqueMode = 10;
+  p.Ed.TechniqueRepeat = 1;
   Ext(Key::Home);
   show("home, modified, repeated vibrato");
   Ext(Key::AltF);

@@ -14,10 +14,10 @@ constexpr int Unused = 12;  // above LineCount (10)
 
 // Moves the cursor between keys, and the view with it as the key loop would.
 void Place(Program& p, int col) {
-  p.ed.CursorCol = static_cast<std::int16_t>(col);
-  if (col < p.ed.ViewLeft || col > p.ed.ViewLeft + (ViewWidth - 1)) {
-    p.ed.ViewLeft = static_cast<std::uint16_t>(col > ViewWidth ? col - (ViewWidth - 1) : 1);
-    p.ed.RedrawFlag = 1;
+  p.Ed.CursorCol = static_cast<std::int16_t>(col);
+  if (col < p.Ed.ViewLeft || col > p.Ed.ViewLeft + (ViewWidth - 1)) {
+    p.Ed.ViewLeft = static_cast<std::uint16_t>(col > ViewWidth ? col - (ViewWidth - 1) : 1);
+    p.Ed.RedrawFlag = 1;
   }
 }
 
@@ -28,7 +28,7 @@ class Columns : public ProgramTest {
   void Stamp() {
     for (int line = 1; line <= MaxLines; ++line)
       for (int col = 1; col <= MaxColumns; ++col)
-        p.song.At(line, col) = static_cast<std::uint8_t>('A' + (col + line) % 26);
+        p.Song.At(line, col) = static_cast<std::uint8_t>('A' + (col + line) % 26);
   }
   std::uint8_t StampOf(int line, int col) const {
     return static_cast<std::uint8_t>('A' + (col + line) % 26);
@@ -39,18 +39,18 @@ TEST_F(Columns, DelShiftsEveryLineLeftUpToColumn2997) {
   RunEditor();
   Stamp();
   Place(p, 5);
-  p.ed.CursorLine = Lyric;
+  p.Ed.CursorLine = Lyric;
   Ext(Key::Del);
   for (int line = 1; line <= 10; ++line) {
     SCOPED_TRACE(line);
-    EXPECT_EQ(p.song.At(line, 4), StampOf(line, 4));
-    for (int col = 5; col <= 2996; ++col) ASSERT_EQ(p.song.At(line, col), StampOf(line, col + 1));
+    EXPECT_EQ(p.Song.At(line, 4), StampOf(line, 4));
+    for (int col = 5; col <= 2996; ++col) ASSERT_EQ(p.Song.At(line, col), StampOf(line, col + 1));
     // Column 2997 now stands twice; the last three columns are not touched.
-    for (int col = 2997; col <= 3000; ++col) EXPECT_EQ(p.song.At(line, col), StampOf(line, col));
+    for (int col = 2997; col <= 3000; ++col) EXPECT_EQ(p.Song.At(line, col), StampOf(line, col));
   }
-  EXPECT_EQ(p.song.At(Unused, 5), StampOf(Unused, 5));
-  EXPECT_EQ(p.ed.CursorCol, 5);
-  EXPECT_EQ(p.ed.SavedFlag, 0);
+  EXPECT_EQ(p.Song.At(Unused, 5), StampOf(Unused, 5));
+  EXPECT_EQ(p.Ed.CursorCol, 5);
+  EXPECT_EQ(p.Ed.SavedFlag, 0);
   // The staff is redrawn: line 1 shows the shifted cells.
   const std::string shifted{char(StampOf(1, 6)), char(StampOf(1, 7))};
   EXPECT_EQ(Row(3, 8, 9), shifted);
@@ -63,29 +63,29 @@ TEST_F(Columns, InsOpensAFillerColumnAndLosesColumn2996) {
   Ext(Key::Ins);
   for (int line = 1; line <= 10; ++line) {
     SCOPED_TRACE(line);
-    EXPECT_EQ(p.song.At(line, 2), StampOf(line, 2));
-    EXPECT_EQ(p.song.At(line, 3), p.song.LineFiller(line));
-    for (int col = 4; col <= 2996; ++col) ASSERT_EQ(p.song.At(line, col), StampOf(line, col - 1));
-    for (int col = 2997; col <= 3000; ++col) EXPECT_EQ(p.song.At(line, col), StampOf(line, col));
+    EXPECT_EQ(p.Song.At(line, 2), StampOf(line, 2));
+    EXPECT_EQ(p.Song.At(line, 3), p.Song.LineFiller(line));
+    for (int col = 4; col <= 2996; ++col) ASSERT_EQ(p.Song.At(line, col), StampOf(line, col - 1));
+    for (int col = 2997; col <= 3000; ++col) EXPECT_EQ(p.Song.At(line, col), StampOf(line, col));
   }
-  EXPECT_EQ(p.song.At(Unused, 3), StampOf(Unused, 3));
-  EXPECT_EQ(p.ed.CursorCol, 3);
-  EXPECT_EQ(p.ed.SavedFlag, 0);
+  EXPECT_EQ(p.Song.At(Unused, 3), StampOf(Unused, 3));
+  EXPECT_EQ(p.Ed.CursorCol, 3);
+  EXPECT_EQ(p.Ed.SavedFlag, 0);
 }
 
 TEST_F(Columns, DelAndInsOnAPlainLine) {
   RunEditor();
   for (int col = 1; col <= 8; ++col)
-    p.song.At(Lyric, col) = static_cast<std::uint8_t>('a' + col - 1);
+    p.Song.At(Lyric, col) = static_cast<std::uint8_t>('a' + col - 1);
   Place(p, 5);
   Ext(Key::Del);
   EXPECT_EQ(Cells(Lyric, 1, 9), "abcdfgh  ");
   Place(p, 3);
   Ext(Key::Ins);
   EXPECT_EQ(Cells(Lyric, 1, 9), "ab cdfgh ");
-  p.song.At(E, 1) = 'a';
-  p.song.At(E, 2) = 'b';
-  p.song.At(E, 4) = 'c';
+  p.Song.At(E, 1) = 'a';
+  p.Song.At(E, 2) = 'b';
+  p.Song.At(E, 4) = 'c';
   Ext(Key::Ins);
   EXPECT_EQ(Cells(E, 1, 6), "ab--c-");
 }
@@ -118,64 +118,64 @@ TEST_F(Columns, SongLengthFollowsTheColumnCommands) {
       {"Ctrl-B at the last cursor column", 0, 2995, 10, 2995},
   };
   RunEditor();
-  p.ed.CursorLine = E;
+  p.Ed.CursorLine = E;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     Place(p, c.Cursor);
-    p.song.SongLength = static_cast<std::int16_t>(c.Length);
+    p.Song.SongLength = static_cast<std::int16_t>(c.Length);
     if (c.Code)
       Ext(c.Code);
     else
       Keys("\x02");
-    EXPECT_EQ(p.song.SongLength, c.LengthAfter);
-    EXPECT_EQ(p.ed.CursorCol, c.Code ? c.Cursor : std::min(c.Cursor + 1, MaxCursorCol));
+    EXPECT_EQ(p.Song.SongLength, c.LengthAfter);
+    EXPECT_EQ(p.Ed.CursorCol, c.Code ? c.Cursor : std::min(c.Cursor + 1, MaxCursorCol));
   }
 }
 
 TEST_F(Columns, BarLineBeyondTheSong) {
   RunEditor();
-  p.ed.CursorLine = E;
+  p.Ed.CursorLine = E;
   Place(p, 40);
   Keys("\x02");
   for (int line = 1; line <= 10; ++line)
-    EXPECT_EQ(p.song.At(line, 40), p.song.IsStringLine(line) ? '|' : ' ') << line;
-  EXPECT_EQ(p.song.SongLength, 40);
-  EXPECT_EQ(p.ed.CursorCol, 41);
-  EXPECT_EQ(p.ed.SavedFlag, 0);
+    EXPECT_EQ(p.Song.At(line, 40), p.Song.IsStringLine(line) ? '|' : ' ') << line;
+  EXPECT_EQ(p.Song.SongLength, 40);
+  EXPECT_EQ(p.Ed.CursorCol, 41);
+  EXPECT_EQ(p.Ed.SavedFlag, 0);
   EXPECT_EQ(Row(6, 43, 44), "|-");
   EXPECT_EQ(Row(4, 43, 44), "  ");
 
   // On a blank line Ctrl-B does nothing.
-  p.ed.CursorLine = Lyric;
+  p.Ed.CursorLine = Lyric;
   Keys("\x02");
-  EXPECT_EQ(p.ed.CursorCol, 41);
+  EXPECT_EQ(p.Ed.CursorCol, 41);
   EXPECT_EQ(Cells(E, 41, 2), "--");
-  EXPECT_EQ(p.song.SongLength, 40);
+  EXPECT_EQ(p.Song.SongLength, 40);
 }
 
 TEST_F(Columns, SystemBreakMarksEveryLineFromAnyLine) {
   RunEditor();
   Stamp();
-  p.ed.CursorLine = Lyric;
+  p.Ed.CursorLine = Lyric;
   Place(p, 7);
   Keys("\x10");
   for (int line = 1; line <= 10; ++line) {
-    EXPECT_EQ(p.song.At(line, 7), SystemBreakChar) << line;
-    EXPECT_EQ(p.song.At(line, 8), StampOf(line, 7)) << line;
+    EXPECT_EQ(p.Song.At(line, 7), SystemBreakChar) << line;
+    EXPECT_EQ(p.Song.At(line, 8), StampOf(line, 7)) << line;
   }
-  EXPECT_EQ(p.song.At(Unused, 7), StampOf(Unused, 7));
-  EXPECT_EQ(p.ed.CursorCol, 8);
-  EXPECT_EQ(p.song.SongLength, 11);
+  EXPECT_EQ(p.Song.At(Unused, 7), StampOf(Unused, 7));
+  EXPECT_EQ(p.Ed.CursorCol, 8);
+  EXPECT_EQ(p.Song.SongLength, 11);
 
   // At the last cursor column the break goes into 2995 and the cursor stays there.
   Place(p, 2995);
   Keys("\x10");
-  EXPECT_EQ(p.song.At(Lyric, 2995), SystemBreakChar);
-  EXPECT_EQ(p.song.At(Lyric, 2996), StampOf(Lyric, 2994));
-  EXPECT_EQ(p.song.At(Lyric, 2997), StampOf(Lyric, 2997));
-  EXPECT_EQ(p.ed.CursorCol, 2995);
-  EXPECT_EQ(p.ed.ViewLeft, 2920);
-  EXPECT_EQ(p.song.SongLength, 2995);
+  EXPECT_EQ(p.Song.At(Lyric, 2995), SystemBreakChar);
+  EXPECT_EQ(p.Song.At(Lyric, 2996), StampOf(Lyric, 2994));
+  EXPECT_EQ(p.Song.At(Lyric, 2997), StampOf(Lyric, 2997));
+  EXPECT_EQ(p.Ed.CursorCol, 2995);
+  EXPECT_EQ(p.Ed.ViewLeft, 2920);
+  EXPECT_EQ(p.Song.SongLength, 2995);
 }
 
 struct EscCase {
@@ -222,34 +222,34 @@ TEST_F(Columns, EscClosesWhatIsOpenAndEndsTheTechnique) {
   for (const auto& c : all) {
     SCOPED_TRACE(std::string(c.Name) + ", mode " + std::to_string(c.Mode));
     SCOPED_TRACE(c.Name);
-    p.ed.CursorLine = static_cast<std::int16_t>(c.Line);
+    p.Ed.CursorLine = static_cast<std::int16_t>(c.Line);
     Place(p, 10);
-    p.ed.TechniqueMode = static_cast<std::uint8_t>(c.Mode);
-    p.ed.TechniqueRepeat = 1;
-    p.ed.SavedFlag = 1;
-    p.prefs.AutoBrackets = c.AutoBrackets;
-    p.prefs.AutoSpace = c.AutoSpace;
-    p.prefs.AddSpace = c.AddSpace;
-    const std::uint8_t before = p.song.At(c.Line, 10);
+    p.Ed.TechniqueMode = static_cast<std::uint8_t>(c.Mode);
+    p.Ed.TechniqueRepeat = 1;
+    p.Ed.SavedFlag = 1;
+    p.Prefs.AutoBrackets = c.AutoBrackets;
+    p.Prefs.AutoSpace = c.AutoSpace;
+    p.Prefs.AddSpace = c.AddSpace;
+    const std::uint8_t before = p.Song.At(c.Line, 10);
     Keys("\x1b");
     const std::string mark = c.Mark;
-    EXPECT_EQ(p.song.At(c.Line, 10), mark.empty() ? before : std::uint8_t(mark[0]));
-    EXPECT_EQ(p.song.At(c.Line, 11), p.song.LineFiller(c.Line));
-    EXPECT_EQ(p.ed.CursorCol, c.Cursor);
-    EXPECT_EQ(p.ed.SavedFlag, mark.empty() ? 1 : 0);
-    EXPECT_EQ(p.ed.TechniqueMode, 0);
-    EXPECT_EQ(p.ed.TechniqueRepeat, 0);
-    p.song.At(c.Line, 10) = before;
+    EXPECT_EQ(p.Song.At(c.Line, 10), mark.empty() ? before : std::uint8_t(mark[0]));
+    EXPECT_EQ(p.Song.At(c.Line, 11), p.Song.LineFiller(c.Line));
+    EXPECT_EQ(p.Ed.CursorCol, c.Cursor);
+    EXPECT_EQ(p.Ed.SavedFlag, mark.empty() ? 1 : 0);
+    EXPECT_EQ(p.Ed.TechniqueMode, 0);
+    EXPECT_EQ(p.Ed.TechniqueRepeat, 0);
+    p.Song.At(c.Line, 10) = before;
   }
 }
 
 TEST_F(Columns, EscClosesAHarmonicLeftOpenWithFastNumbersOff) {
   RunEditor();
-  p.ed.CursorLine = E;
+  p.Ed.CursorLine = E;
   Keys("\x06");  // Ctrl-F
   Keys("\x0e");  // Ctrl-N
   Keys("5");
-  EXPECT_EQ(p.ed.TechniqueMode, 71);
+  EXPECT_EQ(p.Ed.TechniqueMode, 71);
   Keys("\x1b");
   Keys("7");
   EXPECT_EQ(Cells(E, 1, 9), "!5!--7---");

@@ -86,8 +86,8 @@ TEST_F(EditorScreen, StatusRowMarksSystemWidthsAndTheThumb) {
       {2995, 78, "2995 ", 79}, {7, 10, "   7!", 1},   {1, 78, "   1 ", 1},
   };
   for (const auto& c : cases) {
-    p.ed.CursorCol = static_cast<std::int16_t>(c.Col);
-    p.prefs.LineWidth = c.LineWidth;
+    p.Ed.CursorCol = static_cast<std::int16_t>(c.Col);
+    p.Prefs.LineWidth = c.LineWidth;
     DrawStatus(p);
     EXPECT_EQ(Row(20, 50, 54), c.Number) << c.Col;
     EXPECT_EQ(CharAt(c.Thumb, 21), 178) << c.Col;
@@ -96,23 +96,23 @@ TEST_F(EditorScreen, StatusRowMarksSystemWidthsAndTheThumb) {
     EXPECT_EQ(thumbs, 1) << c.Col;
   }
   // A width below 10 cannot come from the settings file, but must not divide by zero.
-  p.prefs.LineWidth = 3;
+  p.Prefs.LineWidth = 3;
   DrawStatus(p);
 }
 
 TEST_F(EditorScreen, StatusRowShowsTechniqueRepeatAndTheModifiedMark) {
   Start();
-  p.ed.TechniqueMode = 20;
-  p.ed.TechniqueRepeat = 1;
+  p.Ed.TechniqueMode = 20;
+  p.Ed.TechniqueRepeat = 1;
   DrawStatus(p);
   EXPECT_EQ(Row(20, 1, 32), Pad("Repeated Slide Up...", 32));
   // Repeat never shows with no technique or with No Spaces.
-  p.ed.TechniqueMode = 120;
+  p.Ed.TechniqueMode = 120;
   DrawStatus(p);
-  EXPECT_EQ(p.ed.TechniqueRepeat, 0);
+  EXPECT_EQ(p.Ed.TechniqueRepeat, 0);
   EXPECT_EQ(Row(20, 1, 32), Pad("No Spaces", 32));
   EXPECT_EQ(CharAt(62, 1), ' ');
-  p.ed.SavedFlag = 0;
+  p.Ed.SavedFlag = 0;
   DrawStatus(p);
   EXPECT_EQ(CharAt(62, 1), '*');
   EXPECT_EQ(AttrAt(62, 1), 0x5F);
@@ -120,29 +120,29 @@ TEST_F(EditorScreen, StatusRowShowsTechniqueRepeatAndTheModifiedMark) {
 
 TEST_F(EditorScreen, FewerLinesWipeTheOldRowsBeforeTheRedraw) {
   RunEditor();
-  p.song.LineCount = 3;
-  p.ed.ClearStaffFlag = 1;
+  p.Song.LineCount = 3;
+  p.Ed.ClearStaffFlag = 1;
   RedrawStaff(p);
   EXPECT_EQ(Row(6), Pad(""));
   EXPECT_EQ(Row(18), Pad(""));
-  EXPECT_EQ(p.ed.ClearStaffFlag, 0);
+  EXPECT_EQ(p.Ed.ClearStaffFlag, 0);
 }
 
 TEST_F(EditorScreen, QuickRedrawsWhileKeysWaitAtMostSevenInARow) {
   RunEditor();
   // A string-line cell changes behind the screen's back; with keys waiting, quick redraws
   // update string lines only and count up; the eighth redraw in a row is a full one.
-  p.song.At(4, 1) = 'x';
-  p.song.At(1, 1) = 'y';
+  p.Song.At(4, 1) = 'x';
+  p.Song.At(1, 1) = 'y';
   con.Type("zzzz");
   for (int i = 1; i <= 7; ++i) {
     RedrawStaff(p);
-    EXPECT_EQ(p.ed.FastRedrawCount, i);
+    EXPECT_EQ(p.Ed.FastRedrawCount, i);
   }
   EXPECT_EQ(CharAt(4, 6), 'x');
   EXPECT_EQ(CharAt(4, 3), ' ');
   RedrawStaff(p);
-  EXPECT_EQ(p.ed.FastRedrawCount, 0);
+  EXPECT_EQ(p.Ed.FastRedrawCount, 0);
   EXPECT_EQ(CharAt(4, 3), 'y');
   // The highlight's colours survive a redraw: only characters are stored.
   EXPECT_EQ(AttrAt(5, 5), 0x47);
@@ -154,11 +154,11 @@ TEST_F(EditorScreen, TypingAheadKeepsRedrawingUntilTheKeysRunOut) {
   for (int i = 0; i < 12; ++i) con.PushExtended(Key::CtrlRight);
   const int before = con.Presents;
   Continue();
-  EXPECT_EQ(p.ed.CursorCol, 37);
+  EXPECT_EQ(p.Ed.CursorCol, 37);
   // The screen was shown once, when the keys had run out, and the highlight is back.
   EXPECT_EQ(con.Presents, before + 1);
-  EXPECT_EQ(AttrAt(37 - p.ed.ViewLeft + 4, 5), 0x2F);
-  EXPECT_EQ(p.ed.FastRedrawCount, 0);
+  EXPECT_EQ(AttrAt(37 - p.Ed.ViewLeft + 4, 5), 0x2F);
+  EXPECT_EQ(p.Ed.FastRedrawCount, 0);
 }
 
 }  // namespace

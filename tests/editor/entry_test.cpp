@@ -13,10 +13,10 @@ constexpr int Lyric = 2;  // a blank line
 
 // Moves the cursor between keys, and the view with it as the key loop would.
 void Place(Program& p, int col) {
-  p.ed.CursorCol = static_cast<std::int16_t>(col);
-  if (col < p.ed.ViewLeft || col > p.ed.ViewLeft + (ViewWidth - 1)) {
-    p.ed.ViewLeft = static_cast<std::uint16_t>(col > ViewWidth ? col - (ViewWidth - 1) : 1);
-    p.ed.RedrawFlag = 1;
+  p.Ed.CursorCol = static_cast<std::int16_t>(col);
+  if (col < p.Ed.ViewLeft || col > p.Ed.ViewLeft + (ViewWidth - 1)) {
+    p.Ed.ViewLeft = static_cast<std::uint16_t>(col > ViewWidth ? col - (ViewWidth - 1) : 1);
+    p.Ed.RedrawFlag = 1;
   }
 }
 
@@ -126,11 +126,11 @@ TEST_P(TechniqueTable, WritesTheMarksAndSkipsTheSpacing) {
   const TechniqueCase& c = GetParam();
   RunEditor();
   // Skipped cells are told from written ones by a filler no entry writes.
-  for (int col = 1; col <= MaxColumns; ++col) p.song.At(E, col) = '.';
-  p.ed.CursorLine = E;
-  p.prefs.AutoBrackets = c.Opt.AutoBrackets;
-  p.prefs.AutoSpace = c.Opt.AutoSpace;
-  p.prefs.AddSpace = c.Opt.AddSpace;
+  for (int col = 1; col <= MaxColumns; ++col) p.Song.At(E, col) = '.';
+  p.Ed.CursorLine = E;
+  p.Prefs.AutoBrackets = c.Opt.AutoBrackets;
+  p.Prefs.AutoSpace = c.Opt.AutoSpace;
+  p.Prefs.AddSpace = c.Opt.AddSpace;
   for (auto k : c.Select) con.Push(k);
   if (c.Opt.FastNumbers == 0) con.Push(Key::CtrlF);
   for (int f : c.Frets) PushFret(con, f, c.Opt.FastNumbers == 1);
@@ -138,10 +138,10 @@ TEST_P(TechniqueTable, WritesTheMarksAndSkipsTheSpacing) {
 
   const int n = static_cast<int>(c.Cells.size());
   EXPECT_EQ(Cells(E, 1, n + 6), c.Cells + "......");
-  EXPECT_EQ(p.ed.CursorCol, n + 1);
-  EXPECT_EQ(p.ed.TechniqueMode, c.Mode);
+  EXPECT_EQ(p.Ed.CursorCol, n + 1);
+  EXPECT_EQ(p.Ed.TechniqueMode, c.Mode);
   EXPECT_EQ(Cells(E + 1, 1, 20), std::string(20, '-'));
-  EXPECT_EQ(p.ed.SavedFlag, 0);
+  EXPECT_EQ(p.Ed.SavedFlag, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(FreshStringLine, TechniqueTable, ::testing::ValuesIn(TechniqueCases),
@@ -151,65 +151,65 @@ using Entry = ProgramTest;
 
 TEST_F(Entry, SongLengthGrowsToTheCursorWhereAnEntryStarts) {
   RunEditor();
-  p.ed.CursorLine = E;
+  p.Ed.CursorLine = E;
   Place(p, 40);
   Keys("5");
-  EXPECT_EQ(p.song.SongLength, 40);
-  EXPECT_EQ(p.ed.CursorCol, 43);
+  EXPECT_EQ(p.Song.SongLength, 40);
+  EXPECT_EQ(p.Ed.CursorCol, 43);
   Keys("7");
-  EXPECT_EQ(p.song.SongLength, 43);
+  EXPECT_EQ(p.Song.SongLength, 43);
   // Entries inside the song leave it alone.
   Place(p, 3);
   Keys("9");
-  EXPECT_EQ(p.song.SongLength, 43);
+  EXPECT_EQ(p.Song.SongLength, 43);
   // A release bend writes five cells from 60 on, but the song grows to 60 only.
   Place(p, 60);
   Keys("\x15");
   Keys("@");
   EXPECT_EQ(Cells(E, 60, 5), "b(12)");
-  EXPECT_EQ(p.song.SongLength, 60);
+  EXPECT_EQ(p.Song.SongLength, 60);
   // Plain characters, Space and Backspace count too.
   Place(p, 70);
   Keys("x");
-  EXPECT_EQ(p.song.SongLength, 70);
+  EXPECT_EQ(p.Song.SongLength, 70);
   Place(p, 80);
   Keys(" ");
-  EXPECT_EQ(p.song.SongLength, 80);
+  EXPECT_EQ(p.Song.SongLength, 80);
   Place(p, 90);
   Keys("\b");
-  EXPECT_EQ(p.song.SongLength, 90);
-  EXPECT_EQ(p.ed.CursorCol, 89);
+  EXPECT_EQ(p.Song.SongLength, 90);
+  EXPECT_EQ(p.Ed.CursorCol, 89);
 }
 
 TEST_F(Entry, SpaceAndBackspaceStoreTheLineFiller) {
   RunEditor();
   for (int line : {E, Lyric}) {
     SCOPED_TRACE(line);
-    for (int col = 1; col <= 10; ++col) p.song.At(line, col) = 'x';
-    p.ed.CursorLine = static_cast<std::int16_t>(line);
+    for (int col = 1; col <= 10; ++col) p.Song.At(line, col) = 'x';
+    p.Ed.CursorLine = static_cast<std::int16_t>(line);
     Place(p, 2);
-    p.ed.TechniqueMode = 41;
+    p.Ed.TechniqueMode = 41;
     Keys(" ");
-    const std::string f(1, static_cast<char>(p.song.LineFiller(line)));
+    const std::string f(1, static_cast<char>(p.Song.LineFiller(line)));
     EXPECT_EQ(Cells(line, 1, 4), "x" + f + "xx");
-    EXPECT_EQ(p.ed.CursorCol, 3);
+    EXPECT_EQ(p.Ed.CursorCol, 3);
     Place(p, 5);
     Keys("\b");
     EXPECT_EQ(Cells(line, 1, 6), "x" + f + "x" + f + "xx");
-    EXPECT_EQ(p.ed.CursorCol, 4);
+    EXPECT_EQ(p.Ed.CursorCol, 4);
     // Neither ends a pending technique.
-    EXPECT_EQ(p.ed.TechniqueMode, 41);
+    EXPECT_EQ(p.Ed.TechniqueMode, 41);
     // Backspace at column 1 writes nothing, and the loop brings the cursor back to 1.
     Place(p, 1);
     Keys("\b");
-    EXPECT_EQ(p.ed.CursorCol, 1);
+    EXPECT_EQ(p.Ed.CursorCol, 1);
     EXPECT_EQ(Cells(line, 1, 2), "x" + f);
   }
 }
 
 TEST_F(Entry, PlainCharactersEndATechniqueButNotNoSpaces) {
   RunEditor();
-  p.ed.CursorLine = E;
+  p.Ed.CursorLine = E;
   Keys("\x05");  // Ctrl-E
   Keys("5");
   Keys("7");
@@ -219,51 +219,51 @@ TEST_F(Entry, PlainCharactersEndATechniqueButNotNoSpaces) {
   Keys("5");
   Keys("x");
   EXPECT_EQ(Cells(E, 10, 5), "5b(x-");
-  EXPECT_EQ(p.ed.TechniqueMode, 0);
-  EXPECT_EQ(p.ed.CursorCol, 14);
+  EXPECT_EQ(p.Ed.TechniqueMode, 0);
+  EXPECT_EQ(p.Ed.CursorCol, 14);
 
   Place(p, 20);
   Keys("\x01");  // Ctrl-A
   Keys("5x7");
   EXPECT_EQ(Cells(E, 20, 4), "5x7-");
-  EXPECT_EQ(p.ed.TechniqueMode, 120);
+  EXPECT_EQ(p.Ed.TechniqueMode, 120);
 
   // On a blank line digits and shifted digits are text, stored without spacing.
-  p.ed.CursorLine = Lyric;
+  p.Ed.CursorLine = Lyric;
   Place(p, 1);
-  p.ed.TechniqueMode = 0;
+  p.Ed.TechniqueMode = 0;
   Keys("12!a");
   EXPECT_EQ(Cells(Lyric, 1, 5), "12!a ");
-  EXPECT_EQ(p.ed.CursorCol, 5);
+  EXPECT_EQ(p.Ed.CursorCol, 5);
 }
 
 TEST_F(Entry, PendingMarksAndTheKeysThatFollowThem) {
   RunEditor();
-  p.ed.CursorLine = E;
+  p.Ed.CursorLine = E;
   // With brackets off, a typed apostrophe closes a semi-harmonic by hand.
-  p.prefs.AutoBrackets = 0;
+  p.Prefs.AutoBrackets = 0;
   Keys("\x0f");  // Ctrl-O
   Keys("5");
-  EXPECT_EQ(p.ed.CursorCol, 3);
+  EXPECT_EQ(p.Ed.CursorCol, 3);
   Keys("'");
   EXPECT_EQ(Cells(E, 1, 4), "'5'-");
-  EXPECT_EQ(p.ed.TechniqueMode, 0);
-  EXPECT_EQ(p.ed.CursorCol, 4);
+  EXPECT_EQ(p.Ed.TechniqueMode, 0);
+  EXPECT_EQ(p.Ed.CursorCol, 4);
 
   // '!' is fret 11 while Fast Numbers is on, so it cannot close a harmonic.
   Place(p, 10);
   Keys("\x0e");  // Ctrl-N
   Keys("5!");
   EXPECT_EQ(Cells(E, 10, 5), "!511-");
-  EXPECT_EQ(p.ed.TechniqueMode, 71);
-  p.prefs.AutoBrackets = 1;
+  EXPECT_EQ(p.Ed.TechniqueMode, 71);
+  p.Prefs.AutoBrackets = 1;
 
   // A pick slide ends after its second fret; the third is plain.
   Place(p, 20);
   Keys("\x0b");  // Ctrl-K
   Keys("@$5");
   EXPECT_EQ(Cells(E, 20, 13), "p(12/14)-5---");
-  EXPECT_EQ(p.ed.TechniqueMode, 0);
+  EXPECT_EQ(p.Ed.TechniqueMode, 0);
 
   // A third press of Vibrato takes the repeat off: the next vibrato note is the last.
   Place(p, 40);
@@ -271,39 +271,39 @@ TEST_F(Entry, PendingMarksAndTheKeysThatFollowThem) {
   Keys("57\x16");
   Keys("92");
   EXPECT_EQ(Cells(E, 40, 16), "5~--7~--9~--2---");
-  EXPECT_EQ(p.ed.TechniqueMode, 0);
+  EXPECT_EQ(p.Ed.TechniqueMode, 0);
 }
 
 TEST_F(Entry, NothingIsWrittenBeyondTheLastColumn) {
   RunEditor();
-  p.ed.CursorLine = E;
-  for (int col = 2980; col <= MaxColumns; ++col) p.song.At(E, col) = '.';
+  p.Ed.CursorLine = E;
+  for (int col = 2980; col <= MaxColumns; ++col) p.Song.At(E, col) = '.';
   // The longest entry at the last cursor column ends in column 2999.
   Place(p, 2995);
   Keys("\x15");
   Keys("@");
   EXPECT_EQ(Cells(E, 2995, 6), "b(12).");
-  EXPECT_EQ(p.ed.CursorCol, 2995);
-  EXPECT_EQ(p.ed.ViewLeft, 2920);
-  EXPECT_EQ(p.song.SongLength, 2995);
+  EXPECT_EQ(p.Ed.CursorCol, 2995);
+  EXPECT_EQ(p.Ed.ViewLeft, 2920);
+  EXPECT_EQ(p.Song.SongLength, 2995);
   Keys("\x0e");
   Keys("5");
-  EXPECT_EQ(p.ed.CursorCol, 2995);
+  EXPECT_EQ(p.Ed.CursorCol, 2995);
   EXPECT_EQ(Cells(E, 2995, 6), "!5!2).");
 
   // Called with the cursor further right than the loop allows, entry still stops at 3000.
   const std::string next = Cells(E + 1, 1, 5);
-  p.ed.CursorCol = 2998;
-  p.ed.TechniqueMode = 50;
+  p.Ed.CursorCol = 2998;
+  p.Ed.TechniqueMode = 50;
   EnterNote(p, 12);
   EXPECT_EQ(Cells(E, 2998, 3), "b(1");
   EXPECT_EQ(Cells(E + 1, 1, 5), next);
-  EXPECT_LE(p.song.SongLength, MaxColumns);
-  p.ed.CursorCol = 3001;
+  EXPECT_LE(p.Song.SongLength, MaxColumns);
+  p.Ed.CursorCol = 3001;
   InsertPlainChar(p, 'x');
   EnterNote(p, 50);
   EXPECT_EQ(Cells(E + 1, 1, 5), next);
-  EXPECT_EQ(p.song.SongLength, MaxColumns);
+  EXPECT_EQ(p.Song.SongLength, MaxColumns);
 }
 
 }  // namespace

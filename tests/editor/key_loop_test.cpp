@@ -34,11 +34,11 @@ TEST_F(KeyLoop, CursorAndViewMovesStopAtTheEdges) {
   };
   RunEditor();
   for (const auto& c : cases) {
-    p.ed.CursorCol = static_cast<std::int16_t>(c.StartCol);
-    p.ed.ViewLeft = static_cast<std::uint16_t>(c.StartView);
+    p.Ed.CursorCol = static_cast<std::int16_t>(c.StartCol);
+    p.Ed.ViewLeft = static_cast<std::uint16_t>(c.StartView);
     for (auto code : c.Codes) Ext(code);
-    EXPECT_EQ(p.ed.CursorCol, c.Col) << c.Name;
-    EXPECT_EQ(p.ed.ViewLeft, c.View) << c.Name;
+    EXPECT_EQ(p.Ed.CursorCol, c.Col) << c.Name;
+    EXPECT_EQ(p.Ed.ViewLeft, c.View) << c.Name;
   }
 }
 
@@ -47,10 +47,10 @@ TEST_F(KeyLoop, UpAndDownStayWithinTheLines) {
   Ext(Key::Up);
   Ext(Key::Up);
   Ext(Key::Up);
-  EXPECT_EQ(p.ed.CursorLine, 1);
+  EXPECT_EQ(p.Ed.CursorLine, 1);
   for (int i = 0; i < 12; ++i) con.PushExtended(Key::Down);
   Continue();
-  EXPECT_EQ(p.ed.CursorLine, 10);
+  EXPECT_EQ(p.Ed.CursorLine, 10);
   // The line left behind is drawn plainly, the new one highlighted.
   EXPECT_EQ(AttrAt(10, 11), 0x07);
   EXPECT_EQ(AttrAt(10, 12), 0x47);
@@ -58,7 +58,7 @@ TEST_F(KeyLoop, UpAndDownStayWithinTheLines) {
 
 TEST_F(KeyLoop, TechniqueKeysToggleTheirRepeat) {
   RunEditor();
-  p.ed.CursorLine = 4;
+  p.Ed.CursorLine = 4;
   struct Step {
     std::uint8_t Key;
     int Mode;
@@ -72,53 +72,53 @@ TEST_F(KeyLoop, TechniqueKeysToggleTheirRepeat) {
   };
   for (const auto& s : steps) {
     Keys(std::string(1, static_cast<char>(s.Key)));
-    EXPECT_EQ(p.ed.TechniqueMode, s.Mode) << int(s.Key);
-    EXPECT_EQ(p.ed.TechniqueRepeat, s.Repeat) << int(s.Key);
+    EXPECT_EQ(p.Ed.TechniqueMode, s.Mode) << int(s.Key);
+    EXPECT_EQ(p.Ed.TechniqueRepeat, s.Repeat) << int(s.Key);
   }
   EXPECT_EQ(Row(20, 1, 9), "No Spaces");
 }
 
 TEST_F(KeyLoop, AMidEntryTechniqueRestartsInsteadOfToggling) {
   RunEditor();
-  p.ed.CursorLine = 4;
-  p.ed.TechniqueMode = 43;
-  p.ed.TechniqueRepeat = 1;
+  p.Ed.CursorLine = 4;
+  p.Ed.TechniqueMode = 43;
+  p.Ed.TechniqueRepeat = 1;
   Keys("\x05");  // Ctrl-E
-  EXPECT_EQ(p.ed.TechniqueMode, 40);
-  EXPECT_EQ(p.ed.TechniqueRepeat, 1);
+  EXPECT_EQ(p.Ed.TechniqueMode, 40);
+  EXPECT_EQ(p.Ed.TechniqueRepeat, 1);
 }
 
 TEST_F(KeyLoop, FastNumberKeysNeedFastNumbersAndAStringLine) {
   RunEditor();
-  p.ed.CursorLine = 4;
+  p.Ed.CursorLine = 4;
   Keys("\x06");  // Ctrl-F
-  EXPECT_EQ(p.prefs.FastNumbers, 0);
-  EXPECT_EQ(p.win.MenuDefs[2].Items[4], "Fast Numbers  OffB");
+  EXPECT_EQ(p.Prefs.FastNumbers, 0);
+  EXPECT_EQ(p.Win.MenuDefs[2].Items[4], "Fast Numbers  OffB");
   EXPECT_EQ(Row(20, 40, 46), "       ");
   for (char k : {'\x05', '\x15', '\x17', '\x0b'}) {
     Keys(std::string(1, k));
-    EXPECT_EQ(p.ed.TechniqueMode, 0) << int(k);
+    EXPECT_EQ(p.Ed.TechniqueMode, 0) << int(k);
   }
   Keys("\x06");
-  EXPECT_EQ(p.prefs.FastNumbers, 1);
-  EXPECT_EQ(p.win.MenuDefs[2].Items[4], "Fast Numbers  On B");
+  EXPECT_EQ(p.Prefs.FastNumbers, 1);
+  EXPECT_EQ(p.Win.MenuDefs[2].Items[4], "Fast Numbers  On B");
 
   // On a blank line Ctrl-F and the technique keys do nothing; Ctrl-A does.
-  p.ed.CursorLine = 2;
+  p.Ed.CursorLine = 2;
   for (char k : {'\x06', '\x16', '\x13', '\x05', '\x0e'}) Keys(std::string(1, k));
-  EXPECT_EQ(p.prefs.FastNumbers, 1);
-  EXPECT_EQ(p.ed.TechniqueMode, 0);
+  EXPECT_EQ(p.Prefs.FastNumbers, 1);
+  EXPECT_EQ(p.Ed.TechniqueMode, 0);
   Keys("\x01");
-  EXPECT_EQ(p.ed.TechniqueMode, 120);
+  EXPECT_EQ(p.Ed.TechniqueMode, 120);
 }
 
 TEST_F(KeyLoop, TheKeyWaitingAtEntryIsDroppedOneByteOnly) {
   // An extended key left from before: its second byte is the first key, 72 typed as 'H'.
   con.PushExtended(Key::Up);
   RunEditor();
-  EXPECT_EQ(p.ed.CursorLine, 3);
+  EXPECT_EQ(p.Ed.CursorLine, 3);
   EXPECT_EQ(Cells(3, 1, 2), "H ");
-  EXPECT_EQ(p.ed.CursorCol, 2);
+  EXPECT_EQ(p.Ed.CursorCol, 2);
 }
 
 TEST_F(KeyLoop, AltXOnAnUnchangedSongEndsThePass) {
@@ -127,31 +127,31 @@ TEST_F(KeyLoop, AltXOnAnUnchangedSongEndsThePass) {
   con.PushExtended(Key::AltX);
   con.PushExtended(Key::Right);
   Continue();
-  EXPECT_EQ(p.ed.QuitFlag, 1);
-  EXPECT_EQ(p.ed.CursorCol, 2);
+  EXPECT_EQ(p.Ed.QuitFlag, 1);
+  EXPECT_EQ(p.Ed.CursorCol, 2);
   EXPECT_EQ(con.QueuedKeys(), 2u);
 }
 
 TEST_F(KeyLoop, ShortLayoutsPutTheCursorOnTheirLastLine) {
   Start();
-  p.song.LineCount = 2;
+  p.Song.LineCount = 2;
   RunEditor();
-  EXPECT_EQ(p.ed.CursorLine, 2);
+  EXPECT_EQ(p.Ed.CursorLine, 2);
   EXPECT_EQ(AttrAt(5, 4), 0x47);
 }
 
 TEST_F(KeyLoop, UnknownKeysDoNothing) {
   RunEditor();
-  const std::vector<std::uint8_t> before(&p.song.TabGrid[0][0],
-                                         &p.song.TabGrid[0][0] + sizeof p.song.TabGrid);
+  const std::vector<std::uint8_t> before(&p.Song.TabGrid[0][0],
+                                         &p.Song.TabGrid[0][0] + sizeof p.Song.TabGrid);
   Keys("\r\t\x03");
   Ext(Key::Unknown);
   Ext(59);  // F1
-  EXPECT_EQ(std::vector<std::uint8_t>(&p.song.TabGrid[0][0],
-                                      &p.song.TabGrid[0][0] + sizeof p.song.TabGrid),
+  EXPECT_EQ(std::vector<std::uint8_t>(&p.Song.TabGrid[0][0],
+                                      &p.Song.TabGrid[0][0] + sizeof p.Song.TabGrid),
             before);
-  EXPECT_EQ(p.ed.CursorCol, 1);
-  EXPECT_EQ(p.ed.SavedFlag, 1);
+  EXPECT_EQ(p.Ed.CursorCol, 1);
+  EXPECT_EQ(p.Ed.SavedFlag, 1);
 }
 
 }  // namespace
@@ -163,11 +163,11 @@ namespace {
 TEST_F(KeyLoop, AViewBeyondTheLastScreenIsBroughtBack) {
   RunEditor();
   // As a song file can leave them: the view past 2920 with the cursor in it.
-  p.ed.ViewLeft = 2990;
-  p.ed.CursorCol = 2995;
+  p.Ed.ViewLeft = 2990;
+  p.Ed.CursorCol = 2995;
   Ext(Key::Left);
-  EXPECT_EQ(p.ed.CursorCol, 2994);
-  EXPECT_EQ(p.ed.ViewLeft, 2920);
+  EXPECT_EQ(p.Ed.CursorCol, 2994);
+  EXPECT_EQ(p.Ed.ViewLeft, 2920);
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ TEST_F(Printing, SendsEachRowAs79CharactersAndCrLfWithoutFormFeeds) {
   EXPECT_EQ(con.ScreenAtFirstWrite[10].substr(46, 19), "  Printing TAB...  ");
   EXPECT_EQ(con.ScreenAtFirstWrite[11].substr(46, 19), "   Please Wait!    ");
   EXPECT_EQ(con.Scr.Cells(), editor);
-  EXPECT_EQ(p.win.WindowDepth, 0);
-  EXPECT_EQ(p.win.MenuState, MenuStateStay);
+  EXPECT_EQ(p.Win.WindowDepth, 0);
+  EXPECT_EQ(p.Win.MenuState, MenuStateStay);
   EXPECT_EQ(con.QueuedKeys(), 1u);
 }
 
@@ -155,15 +155,15 @@ TEST_F(Printing, ADeviceFaultStopsAtTheFailingRowAndShowsBox4UntilAKey) {
     EXPECT_EQ(con.Printed, PrintedLines(c.RowsPrinted));
     EXPECT_LE(con.PrinterWrites, c.RowsPrinted + 1);
     // Box 4 is the only window: box 3 has gone.
-    EXPECT_EQ(p.win.WindowDepth, 1);
+    EXPECT_EQ(p.Win.WindowDepth, 1);
 
-    p.win.WindowDepth = 0;
+    p.Win.WindowDepth = 0;
     con.Scr.Cells() = editor;
     con.PushExtended(Key::Down);
     con.Type("x");
     ASSERT_TRUE(Print(Lines(10)));
     EXPECT_EQ(con.Scr.Cells(), editor);
-    EXPECT_EQ(p.win.WindowDepth, 0);
+    EXPECT_EQ(p.Win.WindowDepth, 0);
     // The key that closed the box is used up, both of its bytes.
     ASSERT_EQ(con.QueuedKeys(), 1u);
     EXPECT_EQ(con.ReadKey(), 'x');
@@ -196,7 +196,7 @@ TEST_F(Printing, ASpoolerThatFailsOrIsMissingIsADeviceFault) {
     EXPECT_EQ(con.QueuedKeys(), 0u);
     ASSERT_FALSE(Print(Lines(5)));
     EXPECT_TRUE(ShowsDeviceFault());
-    p.win.WindowDepth = 0;
+    p.Win.WindowDepth = 0;
     con.Scr.Cells() = editor;
   }
 }

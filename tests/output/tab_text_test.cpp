@@ -49,7 +49,7 @@ constexpr std::uint8_t E = 5, B = 12, EFlat = 6, Blank = 0;
 // Lays the staff line by line; '!' stands for the system-break mark. The song is as long
 // as the first line.
 void SetStaff(Program& p, std::initializer_list<std::pair<std::uint8_t, std::string_view>> lines) {
-  Song& s = p.song;
+  Song& s = p.Song;
   s.LineCount = static_cast<std::int16_t>(lines.size());
   int line = 0;
   for (auto [tuning, cells] : lines) {
@@ -89,71 +89,71 @@ const TextCase TextCases[] = {
     {"NewSongWithDefaults", [](Program&) {}, GuitarSystem("----------", "\f")},
     {"BreakInFirstColumnOfSystem",
      [](Program& p) {
-       p.prefs.LineWidth = 13;
+       p.Prefs.LineWidth = 13;
        SetStaff(p, {{E, "0123456789!abc"}, {Blank, "ABCDEFGHIJ!   "}});
      },
      Lines({"\fe:0123456789|", "  ABCDEFGHIJ", "", "e:|", "", "", "e:abc|", "", ""})},
     {"BarInSecondColumnOnEveryStringLine",
      [](Program& p) {
-       p.prefs.LineWidth = 13;
+       p.Prefs.LineWidth = 13;
        SetStaff(p, {{E, "-|---|----xyz"}, {Blank, "ab|          "}, {B, "-|--------xyz"}});
      },
      Lines({"\fe:-|", "  ab", "B:-|", "", "e:---|----xy|", "  |", "B:--------xy|", "", "e:z|", "",
             "B:z|", ""})},
     {"BarOnlyInFirstColumnKeepsFullWidth",
      [](Program& p) {
-       p.prefs.LineWidth = 13;
+       p.Prefs.LineWidth = 13;
        SetStaff(p, {{E, "|---------|---------x"}});
      },
      Lines({"\fe:|---------|", "", "e:|---------|", "", "e:x|", ""})},
     {"EndOfSongCutsPastABar",
      [](Program& p) {
-       p.prefs.LineWidth = 13;
+       p.Prefs.LineWidth = 13;
        SetStaff(p, {{E, "--|----"}});
      },
      Lines({"\fe:--|----|", ""})},
     {"LastColumnAfterSystemEndingOneShort",
      [](Program& p) {
-       p.prefs.LineWidth = 13;
+       p.Prefs.LineWidth = 13;
        SetStaff(p, {{E, "---------|x"}});
      },
      Lines({"\fe:---------|", "", "e:x|", ""})},
     {"BreakOnBarOff",
      [](Program& p) {
-       p.prefs.LineWidth = 13;
-       p.prefs.BreakOnBar = 0;
+       p.Prefs.LineWidth = 13;
+       p.Prefs.BreakOnBar = 0;
        SetStaff(p, {{E, "-|-----------"}});
      },
      Lines({"\fe:-|--------|", "", "e:---|", ""})},
     {"FlatLabelWidensEveryLabel",
      [](Program& p) {
-       p.prefs.LineWidth = 13;
+       p.Prefs.LineWidth = 13;
        SetStaff(p, {{E, "------------"}, {EFlat, "------------"}, {Blank, "x           "}});
      },
      Lines({"\f e:----------|", "eb:----------|", "   x", "", " e:--|", "eb:--|", "", ""})},
     {"SystemBreakMarksWithEndWithBar",
      [](Program& p) {
-       p.prefs.LineWidth = 13;
+       p.Prefs.LineWidth = 13;
        SetStaff(p, {{E, "--!--!-x"}, {Blank, "a!b  !  "}});
      },
      Lines({"\fe:--|--|", "  a b", "", "e:-x|", "", ""})},
     {"EndWithBarOff",
      [](Program& p) {
-       p.prefs.LineWidth = 13;
-       p.prefs.EndWithBar = 0;
+       p.Prefs.LineWidth = 13;
+       p.Prefs.EndWithBar = 0;
        SetStaff(p, {{E, "--!--!-x"}, {Blank, "a!b  !  "}});
      },
      Lines({"\fe:-- --", "  a b", "", "e:-x", "", ""})},
     {"LineWidthBelowTenActsAsTen",
      [](Program& p) {
-       p.prefs.LineWidth = 0;
+       p.Prefs.LineWidth = 0;
        SetStaff(p, {{E, "1234567x"}});
      },
      Lines({"\fe:1234567|", "", "e:x|", ""})},
     {"PageEndsWithFormFeedEvenAfterTheLastSystem",
      [](Program& p) {
-       p.prefs.LineWidth = 10;
-       p.prefs.PageLength = 10;
+       p.Prefs.LineWidth = 10;
+       p.Prefs.PageLength = 10;
        SetStaff(p, {{E, "aaaaaaabbbbbbbcccccccdddddddeeeeeeefffffff"}, {Blank, ""}});
      },
      Lines({"\fe:aaaaaaa|", "", "", "e:bbbbbbb|", "", "", "e:ccccccc|", "", "", "\fe:ddddddd|", "",
@@ -161,43 +161,43 @@ const TextCase TextCases[] = {
          "\f"},
     {"PageJustHoldsTheNextSystem",
      [](Program& p) {
-       p.prefs.LineWidth = 10;
-       p.prefs.PageLength = 4;
+       p.Prefs.LineWidth = 10;
+       p.Prefs.PageLength = 4;
        SetStaff(p, {{E, "aaaaaaabbbbbbbc"}});
      },
      Lines({"\fe:aaaaaaa|", "", "e:bbbbbbb|", "", "\fe:c|", ""})},
     {"PageBreaksOff",
      [](Program& p) {
-       p.prefs.LineWidth = 10;
-       p.prefs.PageLength = 10;
-       p.prefs.PageBreaks = 0;
+       p.Prefs.LineWidth = 10;
+       p.Prefs.PageLength = 10;
+       p.Prefs.PageBreaks = 0;
        SetStaff(p, {{E, "aaaaaaabbbbbbbcccccccdddddddeeeeeeefffffff"}, {Blank, ""}});
      },
      Lines({"e:aaaaaaa|", "", "", "e:bbbbbbb|", "", "", "e:ccccccc|", "", "", "e:ddddddd|", "", "",
             "e:eeeeeee|", "", "", "e:fffffff|", "", ""})},
     {"PageLengthZero",
      [](Program& p) {
-       p.prefs.LineWidth = 10;
-       p.prefs.PageLength = 0;
+       p.Prefs.LineWidth = 10;
+       p.Prefs.PageLength = 0;
        SetStaff(p, {{E, "aaaaaaabbbbbbbc"}});
      },
      Lines({"\fe:aaaaaaa|", "", "e:bbbbbbb|", "", "e:c|", ""})},
     {"StaffSpaceZero",
      [](Program& p) {
-       p.prefs.LineWidth = 10;
-       p.prefs.StaffSpace = 0;
+       p.Prefs.LineWidth = 10;
+       p.Prefs.StaffSpace = 0;
        SetStaff(p, {{E, "aaaaaaabbbbbbbc"}});
      },
      Lines({"\fe:aaaaaaa|", "e:bbbbbbb|", "e:c|"})},
     {"StaffSpaceNine",
      [](Program& p) {
-       p.prefs.LineWidth = 10;
-       p.prefs.StaffSpace = 9;
+       p.Prefs.LineWidth = 10;
+       p.Prefs.StaffSpace = 9;
        SetStaff(p, {{E, "aaaaaaab"}});
      },
      Lines({"\fe:aaaaaaa|", "", "", "", "", "", "", "", "", "",
             "e:b|",         "", "", "", "", "", "", "", "", ""})},
-    {"FiveGuitarSystemsFillAPage", [](Program& p) { p.song.SongLength = 5 * 75 + 5; },
+    {"FiveGuitarSystemsFillAPage", [](Program& p) { p.Song.SongLength = 5 * 75 + 5; },
      GuitarSystem(Repeat('-', 75), "\f") + GuitarSystem(Repeat('-', 75)) +
          GuitarSystem(Repeat('-', 75)) + GuitarSystem(Repeat('-', 75)) +
          GuitarSystem(Repeat('-', 75)) + GuitarSystem("-----", "\f")},
@@ -225,7 +225,7 @@ TEST_F(TabOutput, HeaderNamesTheFileOfTheSong) {
 
 // A full staff: blank lines of letters, string lines of notes with a bar column every 20.
 void FillFullSong(Program& p) {
-  Song& s = p.song;
+  Song& s = p.Song;
   s.LineCount = MaxLines;
   s.SongLength = MaxColumns;
   std::mt19937 rng(7);
@@ -268,7 +268,7 @@ class FullSong : public ProgramTest, public ::testing::WithParamInterface<std::u
 TEST_P(FullSong, IsOutputWhole) {
   Start();
   FillFullSong(p);
-  p.prefs.LineWidth = GetParam();
+  p.Prefs.LineWidth = GetParam();
   const std::string text = BuildTabText(p);
   ASSERT_GT(text.size(), 50000u);
 
@@ -285,8 +285,8 @@ TEST_P(FullSong, IsOutputWhole) {
       std::string l = lines[i];
       if (!l.empty() && l[0] == '\f') l.erase(0, 1);
       ASSERT_LE(l.size(), 3u + (GetParam() - 3) + 1) << "line " << i;
-      ASSERT_EQ(l.substr(0, 3), LabelOf(p.song.LineTuning[line]).substr(0, 3));
-      if (p.song.IsStringLine(line)) {
+      ASSERT_EQ(l.substr(0, 3), LabelOf(p.Song.LineTuning[line]).substr(0, 3));
+      if (p.Song.IsStringLine(line)) {
         ASSERT_EQ(l.back(), '|');
       }
       rebuilt[line] += l.substr(3);
@@ -298,8 +298,8 @@ TEST_P(FullSong, IsOutputWhole) {
   }
   EXPECT_GE(systems, MaxColumns / (GetParam() - 3));
   for (int line = 1; line <= MaxLines; ++line) {
-    const std::string grid(reinterpret_cast<const char*>(p.song.Line(line)), MaxColumns);
-    if (p.song.IsStringLine(line))
+    const std::string grid(reinterpret_cast<const char*>(p.Song.Line(line)), MaxColumns);
+    if (p.Song.IsStringLine(line))
       EXPECT_EQ(WithoutBars(rebuilt[line]), WithoutBars(grid)) << "line " << line;
     else
       EXPECT_EQ(rebuilt[line], grid) << "line " << line;
@@ -329,7 +329,7 @@ std::vector<std::string> DirEntries(const TempDir& d) {
 
 // The Create menu stands open while the command runs, as it does when chosen from it.
 void OpenCreateMenu(Program& p) {
-  const MenuDef& m = p.win.MenuDefs[3];
+  const MenuDef& m = p.Win.MenuDefs[3];
   ASSERT_TRUE(PushWindow(p, m.Kind, m.Selected, m.Width, m.Height, m.Left, m.Top, m.Count,
                          m.Items.data(), m.Title));
   DrawWindowFrame(p, 0, 7);
@@ -341,12 +341,12 @@ TEST_F(TabOutput, CreateWritesTheFileAndLeavesTheScreen) {
   p.SongNameItem() = NameItem("SONG.FQS");
   dir.WriteText("SONG.TAB", "an older text");
   const auto screen = con.Scr.Cells();
-  p.ed.RedrawFlag = 0;
+  p.Ed.RedrawFlag = 0;
   OutputTab(p, 1);
   EXPECT_EQ(ReadText(dir, "SONG.TAB"), BuildTabText(p));
-  EXPECT_EQ(p.win.MenuState, MenuStateExit);
-  EXPECT_EQ(p.win.WindowDepth, 1);
-  EXPECT_EQ(p.ed.RedrawFlag, 1);
+  EXPECT_EQ(p.Win.MenuState, MenuStateExit);
+  EXPECT_EQ(p.Win.WindowDepth, 1);
+  EXPECT_EQ(p.Ed.RedrawFlag, 1);
   EXPECT_TRUE(con.Scr.Cells() == screen);
 }
 
@@ -365,8 +365,8 @@ TEST_F(TabOutput, ViewAndPrintWriteNoFile) {
 bool ShowsBox(const Program& p, int left, int top, std::string_view item) {
   std::string row;
   for (std::size_t i = 0; i < item.size(); ++i)
-    row += static_cast<char>(p.con.Scr.GetCell(left + 2 + static_cast<int>(i), top + 1).Ch);
-  return p.win.WindowDepth >= 1 && row == item;
+    row += static_cast<char>(p.Con.Scr.GetCell(left + 2 + static_cast<int>(i), top + 1).Ch);
+  return p.Win.WindowDepth >= 1 && row == item;
 }
 
 TEST_F(TabOutput, FailedWriteShowsBoxOneAndKeepsTheOldFile) {
@@ -397,8 +397,8 @@ TEST_F(TabOutput, FailedWriteShowsBoxOneAndKeepsTheOldFile) {
     OutputTab(p, 1);
     EXPECT_EQ(con.QueuedKeys(), 1u);  // the whole key that closed the box is used up
     con.ClearKeys();
-    EXPECT_EQ(p.win.MenuState, MenuStateExit);
-    EXPECT_EQ(p.win.WindowDepth, 0);
+    EXPECT_EQ(p.Win.MenuState, MenuStateExit);
+    EXPECT_EQ(p.Win.WindowDepth, 0);
     EXPECT_TRUE(con.Scr.Cells() == screen);
     EXPECT_EQ(ReadText(dir, "NONAME.TAB"), "an older text");
     EXPECT_EQ(DirEntries(dir), std::vector<std::string>{"NONAME.TAB"});
@@ -411,7 +411,7 @@ TEST_F(TabOutput, DirectoryInTheWayOfTheFileShowsBoxOne) {
   con.Type("x");
   OutputTab(p, 1);
   EXPECT_EQ(con.QueuedKeys(), 0u);
-  EXPECT_EQ(p.win.MenuState, MenuStateExit);
+  EXPECT_EQ(p.Win.MenuState, MenuStateExit);
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("NONAME.TAB")));
   EXPECT_EQ(DirEntries(dir), std::vector<std::string>{"NONAME.TAB"});
 }
@@ -436,7 +436,7 @@ TEST_F(TabOutput, ShortMemoryShowsBoxFiveAndLeavesTheKey) {
       OutputTab(p, c.Mode);
     } catch (const KeysExhausted&) {
       box5 = ShowsBox(p, 50, 10, "Not enough memory to");
-      while (p.win.WindowDepth > 0) PopWindow(p);
+      while (p.Win.WindowDepth > 0) PopWindow(p);
     }
     EXPECT_EQ(box5, c.Short);
     EXPECT_EQ(dir.Exists("NONAME.TAB"), c.Mode == 1 && !c.Short);
@@ -448,8 +448,8 @@ TEST_F(TabOutput, ShortMemoryShowsBoxFiveAndLeavesTheKey) {
     OutputTab(p, c.Mode);
     EXPECT_EQ(con.QueuedKeys(), 1u);
     con.ClearKeys();
-    EXPECT_EQ(p.win.MenuState, MenuStateExit);
-    EXPECT_EQ(p.win.WindowDepth, 0);
+    EXPECT_EQ(p.Win.MenuState, MenuStateExit);
+    EXPECT_EQ(p.Win.WindowDepth, 0);
     EXPECT_TRUE(con.Scr.Cells() == screen);
     EXPECT_FALSE(dir.Exists("NONAME.TAB"));
   }

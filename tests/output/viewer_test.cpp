@@ -187,27 +187,27 @@ TEST_F(Viewer, ReachesEveryRowOfATextBeyond749Lines) {
 TEST_F(Viewer, EscAndEnterGiveBackTheScreenAsItWas) {
   RunEditor();
   // An open menu over the editor, in a colour of its own, with the cursor somewhere.
-  const MenuDef& d = p.win.MenuDefs[3];
+  const MenuDef& d = p.Win.MenuDefs[3];
   ASSERT_TRUE(PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count,
                          d.Items.data(), d.Title));
   DrawWindowFrame(p, 0, 7);
   con.Scr.SetColours(14, 5);
   con.Scr.GotoXY(33, 12);
   const auto before = con.Scr.Cells();
-  const int depth = p.win.WindowDepth;
+  const int depth = p.Win.WindowDepth;
   for (std::uint8_t leave : {Key::Esc, Key::Enter}) {
     SCOPED_TRACE(int(leave));
     con.PushExtended(Key::End);
     con.Push(leave);
     con.Type("x");
-    p.win.MenuState = MenuStateStay;
+    p.Win.MenuState = MenuStateStay;
     EXPECT_FALSE(View(Lines(300)));
     EXPECT_EQ(con.Scr.Cells(), before);
     EXPECT_EQ(con.Scr.Attr(), MakeAttr(14, 5));
     EXPECT_EQ(con.Scr.WhereX(), 33);
     EXPECT_EQ(con.Scr.WhereY(), 12);
-    EXPECT_EQ(p.win.WindowDepth, depth);
-    EXPECT_EQ(p.win.MenuState, MenuStateStay);
+    EXPECT_EQ(p.Win.WindowDepth, depth);
+    EXPECT_EQ(p.Win.MenuState, MenuStateStay);
     // The key after the one that left is the editor's.
     ASSERT_EQ(con.QueuedKeys(), 1u);
     EXPECT_EQ(con.ReadKey(), 'x');

@@ -109,27 +109,27 @@ TEST_P(DiskFaults, AFailedWriteShowsTheMessageAndKeepsTheOldFileWhole) {
   Start();
   p.SongNameItem() = NameItem("SONG.FQS");
   p.LoadNameItem() = NameItem("SONG.FQS");
-  p.ed.UntitledFlag = 0;
+  p.Ed.UntitledFlag = 0;
   RunEditor();
-  p.ed.SavedFlag = 0;
+  p.Ed.SavedFlag = 0;
   Command(w);
-  ASSERT_EQ(p.win.WindowDepth, 0);
+  ASSERT_EQ(p.Win.WindowDepth, 0);
   const Bytes old = Read(w.File);
   ASSERT_FALSE(old.empty());
 
   // The song and the settings change, the disk fails, the command runs again.
-  p.song.At(4, 1) = '7';
-  p.song.SongLength = 3000;
-  p.prefs.PageLength = 99;
-  p.ed.SavedFlag = 0;
+  p.Song.At(4, 1) = '7';
+  p.Song.SongLength = 3000;
+  p.Prefs.PageLength = 99;
+  p.Ed.SavedFlag = 0;
   Inflict(fault);
   Command(w);
   // Box 1 stands over the menu.
-  EXPECT_EQ(p.win.WindowDepth, 2);
+  EXPECT_EQ(p.Win.WindowDepth, 2);
   EXPECT_EQ(Row(6, 22, 39), "  File not found  ");
   // While the box waits for its key, the failed write has left the old file as it was.
   EXPECT_EQ(Read(w.File), old);
-  EXPECT_EQ(p.ed.SavedFlag, 0);
+  EXPECT_EQ(p.Ed.SavedFlag, 0);
   for (const auto& name : Entries())
     EXPECT_TRUE(name == "FILL" || name == "SONG.FQS" || name == w.File) << "left behind: " << name;
 }

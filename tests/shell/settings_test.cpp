@@ -34,40 +34,40 @@ std::vector<std::uint8_t> FullFile() {
 TEST_F(Settings, WithoutAFileEveryDefaultHolds) {
   Start();
   const Preferences d;
-  EXPECT_EQ(p.prefs.LineWidth, 78);
-  EXPECT_EQ(p.prefs.PageLength, 64);
-  EXPECT_EQ(p.prefs.StaffSpace, 1);
-  EXPECT_EQ(p.prefs.AddSpace, 0);
+  EXPECT_EQ(p.Prefs.LineWidth, 78);
+  EXPECT_EQ(p.Prefs.PageLength, 64);
+  EXPECT_EQ(p.Prefs.StaffSpace, 1);
+  EXPECT_EQ(p.Prefs.AddSpace, 0);
   for (auto sw :
        {d.EndWithBar, d.BreakOnBar, d.PageBreaks, d.AutoSpace, d.AutoBrackets, d.FastNumbers})
     EXPECT_EQ(sw, 1);
-  EXPECT_EQ(p.song.LineCount, 10);
-  EXPECT_EQ(p.song.SongLength, 10);
+  EXPECT_EQ(p.Song.LineCount, 10);
+  EXPECT_EQ(p.Song.SongLength, 10);
   const int tuning[17] = {0, 0, 0, 0, 5, 12, 18, 25, 15, 22, 0, 0, 0, 0, 0, 0, 0};
-  for (int line = 1; line <= 16; ++line) EXPECT_EQ(p.song.LineTuning[line], tuning[line]) << line;
+  for (int line = 1; line <= 16; ++line) EXPECT_EQ(p.Song.LineTuning[line], tuning[line]) << line;
   EXPECT_EQ(p.SongNameItem(), "Name: NONAME.FQS  H");
   EXPECT_EQ(Cells(4, 1, 5), "-----");
   EXPECT_EQ(Cells(3, 2996, 5), "     ");
-  EXPECT_EQ(p.song.At(11, 1), 0);  // lines above the count stay unfilled
+  EXPECT_EQ(p.Song.At(11, 1), 0);  // lines above the count stay unfilled
 }
 
 TEST_F(Settings, AFullFileSetsPreferencesAndLayout) {
   dir.Write("fquill.cfg", FullFile());
   Start();
-  EXPECT_EQ(p.prefs.LineWidth, 100);
-  EXPECT_EQ(p.prefs.PageLength, 70);
-  EXPECT_EQ(p.prefs.EndWithBar, 0);
-  EXPECT_EQ(p.prefs.BreakOnBar, 1);
-  EXPECT_EQ(p.prefs.PageBreaks, 0);
-  EXPECT_EQ(p.prefs.StaffSpace, 3);
-  EXPECT_EQ(p.prefs.AutoSpace, 0);
-  EXPECT_EQ(p.prefs.AutoBrackets, 1);
-  EXPECT_EQ(p.prefs.AddSpace, 1);
-  EXPECT_EQ(p.prefs.FastNumbers, 0);
-  EXPECT_EQ(p.song.LineCount, 4);
-  EXPECT_EQ(p.song.LineTuning[4], 23);
-  EXPECT_EQ(p.song.LineTuning[5], 0);
-  EXPECT_EQ(p.song.LineTuning[16], 7);
+  EXPECT_EQ(p.Prefs.LineWidth, 100);
+  EXPECT_EQ(p.Prefs.PageLength, 70);
+  EXPECT_EQ(p.Prefs.EndWithBar, 0);
+  EXPECT_EQ(p.Prefs.BreakOnBar, 1);
+  EXPECT_EQ(p.Prefs.PageBreaks, 0);
+  EXPECT_EQ(p.Prefs.StaffSpace, 3);
+  EXPECT_EQ(p.Prefs.AutoSpace, 0);
+  EXPECT_EQ(p.Prefs.AutoBrackets, 1);
+  EXPECT_EQ(p.Prefs.AddSpace, 1);
+  EXPECT_EQ(p.Prefs.FastNumbers, 0);
+  EXPECT_EQ(p.Song.LineCount, 4);
+  EXPECT_EQ(p.Song.LineTuning[4], 23);
+  EXPECT_EQ(p.Song.LineTuning[5], 0);
+  EXPECT_EQ(p.Song.LineTuning[16], 7);
   EXPECT_EQ(Cells(1, 1, 3), "   ");
   EXPECT_EQ(Cells(2, 1, 3), "---");
   // What the file holds is written back as it was read.
@@ -81,18 +81,18 @@ TEST_F(Settings, ASwitchIsOnOnlyWhenItsByteIsOne) {
   b[3] = 255;
   dir.Write("fquill.cfg", b);
   Start();
-  EXPECT_EQ(p.prefs.EndWithBar, 0);
-  EXPECT_EQ(p.prefs.BreakOnBar, 0);
+  EXPECT_EQ(p.Prefs.EndWithBar, 0);
+  EXPECT_EQ(p.Prefs.BreakOnBar, 0);
   EXPECT_EQ(SettingsBytes(p)[2], 0);
 }
 
 TEST_F(Settings, SaveSettingsWritesThirtyBytes) {
   Start();
-  p.prefs.LineWidth = 100;
-  p.prefs.AddSpace = 1;
-  p.win.MenuState = 0;
+  p.Prefs.LineWidth = 100;
+  p.Prefs.AddSpace = 1;
+  p.Win.MenuState = 0;
   SaveSettings(p);
-  EXPECT_EQ(p.win.MenuState, MenuStateExit);
+  EXPECT_EQ(p.Win.MenuState, MenuStateExit);
   const std::vector<std::uint8_t> expected = {100, 64, 1,  1,  1,  1, 1, 1, 1, 1, 10, 0, 0, 0, 5,
                                               12,  18, 25, 15, 22, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0};
   EXPECT_EQ(dir.Read("fquill.cfg"), expected);
@@ -124,13 +124,13 @@ TEST_F(Settings, FilesTheProgramCannotTakeAreIgnoredOrClamped) {
     Program fresh(con);
     StartUp(fresh);
     SetUpEditor(fresh);
-    EXPECT_EQ(fresh.song.LineCount, c.LineCount) << c.Name;
-    EXPECT_EQ(fresh.prefs.LineWidth, c.LineWidth) << c.Name;
+    EXPECT_EQ(fresh.Song.LineCount, c.LineCount) << c.Name;
+    EXPECT_EQ(fresh.Prefs.LineWidth, c.LineWidth) << c.Name;
   }
   // A tuning index beyond the labels reads as a blank line.
   dir.Write("fquill.cfg", with(12, 35));
   Start();
-  EXPECT_EQ(p.song.LineTuning[2], 0);
+  EXPECT_EQ(p.Song.LineTuning[2], 0);
   EXPECT_EQ(Cells(2, 1, 2), "  ");
 }
 
@@ -141,9 +141,9 @@ TEST_F(Settings, AFailedSaveShowsTheErrorBoxAndKeepsTheOldFile) {
   con.Type("x");
   SaveSettings(p);
   EXPECT_EQ(con.QueuedKeys(), 0u);  // the key that closed the box was taken
-  EXPECT_EQ(p.win.WindowDepth, 0);
+  EXPECT_EQ(p.Win.WindowDepth, 0);
   EXPECT_EQ(dir.Read("fquill.cfg"), FullFile());
-  EXPECT_EQ(p.win.MenuState, MenuStateExit);
+  EXPECT_EQ(p.Win.MenuState, MenuStateExit);
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ void ProgramTest::RunEditor() {
 void ProgramTest::Continue() {
   try {
     // The loop stopped in its wait for a key: the key is handled first, then the passes go on.
-    p.con.WaitForKey();
-    EditorKey(p, p.con.ReadKey());
-    if (p.ed.QuitFlag == 0) EditorLoop(p);
+    p.Con.WaitForKey();
+    EditorKey(p, p.Con.ReadKey());
+    if (p.Ed.QuitFlag == 0) EditorLoop(p);
   } catch (const KeysExhausted&) {
   }
 }
@@ -67,7 +67,7 @@ std::string ProgramTest::Row(int row) const {
 }
 
 std::string ProgramTest::Cells(int line, int col, int n) const {
-  return std::string(reinterpret_cast<const char*>(p.song.Line(line) + (col - 1)),
+  return std::string(reinterpret_cast<const char*>(p.Song.Line(line) + (col - 1)),
                      static_cast<std::size_t>(n));
 }
 

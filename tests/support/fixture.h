@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/memory_console.h"
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace fq::test {
 

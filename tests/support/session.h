@@ -45,7 +45,7 @@ class Session {
   void Send(const std::vector<Stroke>& keys) {
     // Keys can only go on from the editor: a window left open by an earlier script has
     // lost the call that ran it.
-    if (p_->win.WindowDepth != 0) {
+    if (p_->Win.WindowDepth != 0) {
       ADD_FAILURE() << "keys sent while a window is left open";
       return;
     }
@@ -54,7 +54,7 @@ class Session {
     try {
       con.WaitForKey();
       EditorKey(*p_, con.ReadKey());
-      if (p_->ed.QuitFlag == 0) EditorLoop(*p_);
+      if (p_->Ed.QuitFlag == 0) EditorLoop(*p_);
     } catch (const KeysExhausted&) {
     }
   }

@@ -37,12 +37,12 @@ void PaintPattern(Screen& s) {
 
 // A window standing where the Load File box stands, drawn as a dialogue would draw it.
 void OpenLoadFileWindow(Program& p) {
-  const MenuDef& m = p.win.MenuDefs[7];
+  const MenuDef& m = p.Win.MenuDefs[7];
   ASSERT_TRUE(PushWindow(p, m.Kind, m.Selected, m.Width, m.Height, m.Left, m.Top, m.Count,
                          m.Items.data(), m.Title));
   DrawWindowFrame(p, 0, 7);
-  p.scr().GotoXY(m.Left + 2, m.Top + 1);
-  p.scr().Write(m.Items[1].View().substr(0, m.Items[1].size() - 1));
+  p.Scr().GotoXY(m.Left + 2, m.Top + 1);
+  p.Scr().Write(m.Items[1].View().substr(0, m.Items[1].size() - 1));
 }
 
 class MessageBox : public ProgramTest, public ::testing::WithParamInterface<BoxCase> {
@@ -52,13 +52,13 @@ class MessageBox : public ProgramTest, public ::testing::WithParamInterface<BoxC
   void OpenAndClose() {
     const BoxCase& b = GetParam();
     const ScreenCells before = con.Scr.Cells();
-    const int depth = p.win.WindowDepth;
-    p.win.MenuState = MenuStateExit;
-    p.ed.RedrawFlag = 0;
+    const int depth = p.Win.WindowDepth;
+    p.Win.MenuState = MenuStateExit;
+    p.Ed.RedrawFlag = 0;
 
     OpenMessageBox(p, b.Number);
-    EXPECT_EQ(p.win.WindowDepth, depth + 1);
-    EXPECT_EQ(p.win.MenuState, MenuStateStay);
+    EXPECT_EQ(p.Win.WindowDepth, depth + 1);
+    EXPECT_EQ(p.Win.MenuState, MenuStateStay);
     EXPECT_EQ(con.Scr.WhereX(), 1);
     EXPECT_EQ(con.Scr.WhereY(), 1);
     const int right = b.Left + b.Width - 1, bottom = b.Top + b.Height - 1;
@@ -86,10 +86,10 @@ class MessageBox : public ProgramTest, public ::testing::WithParamInterface<BoxC
     }
 
     CloseMessageBox(p);
-    EXPECT_EQ(p.win.WindowDepth, depth);
+    EXPECT_EQ(p.Win.WindowDepth, depth);
     EXPECT_TRUE(con.Scr.Cells() == before);
     EXPECT_EQ(con.Scr.Attr(), MakeAttr(7, 0));
-    EXPECT_EQ(p.ed.RedrawFlag, 1);
+    EXPECT_EQ(p.Ed.RedrawFlag, 1);
   }
 };
 
@@ -114,13 +114,13 @@ TEST_P(MessageBox, OverTwoOpenWindowsOnAPattern) {
   Start();
   PaintPattern(con.Scr);
   const ScreenCells bare = con.Scr.Cells();
-  const MenuDef& file = p.win.MenuDefs[1];
+  const MenuDef& file = p.Win.MenuDefs[1];
   ASSERT_TRUE(PushWindow(p, file.Kind, file.Selected, file.Width, file.Height, file.Left, file.Top,
                          file.Count, file.Items.data(), file.Title));
   DrawWindowFrame(p, 0, 7);
   OpenLoadFileWindow(p);
   OpenAndClose();
-  EXPECT_EQ(p.win.WindowDepth, 2);
+  EXPECT_EQ(p.Win.WindowDepth, 2);
   PopWindow(p);
   PopWindow(p);
   EXPECT_TRUE(con.Scr.Cells() == bare);
@@ -133,7 +133,7 @@ using MessageBoxWait = ProgramTest;
 
 TEST_F(MessageBoxWait, GreyBoxForOtherKinds) {
   Start();
-  p.win.BoxDefs[2].Kind = KindMenu;
+  p.Win.BoxDefs[2].Kind = KindMenu;
   OpenMessageBox(p, 2);
   EXPECT_EQ(AttrAt(50, 8), MakeAttr(0, 7));
   EXPECT_EQ(AttrAt(60, 9), MakeAttr(0, 7));
@@ -144,7 +144,7 @@ TEST_F(MessageBoxWait, StaysUntilAKeyIsPressed) {
   RunEditor();
   const ScreenCells before = con.Scr.Cells();
   EXPECT_THROW(ShowMessageBoxUntilKey(p, 1, true), KeysExhausted);
-  EXPECT_EQ(p.win.WindowDepth, 1);
+  EXPECT_EQ(p.Win.WindowDepth, 1);
   EXPECT_EQ(Row(5, 22, 39), "      Error!      ");
   PopWindow(p);
   EXPECT_TRUE(con.Scr.Cells() == before);
@@ -167,7 +167,7 @@ TEST_F(MessageBoxWait, ConsumesTheWholeKeyOrLeavesIt) {
     for (auto k : c.Keys) con.Push(k);
     ShowMessageBoxUntilKey(p, 4, c.Consume);
     EXPECT_EQ(con.QueuedKeys(), c.Left) << c.Keys.size() << " keys, consume " << c.Consume;
-    EXPECT_EQ(p.win.WindowDepth, 0);
+    EXPECT_EQ(p.Win.WindowDepth, 0);
     EXPECT_TRUE(con.Scr.Cells() == before);
   }
 }

@@ -21,7 +21,7 @@ std::vector<std::uint8_t> Attrs(const Session& s, int col, int row, int n) {
 TEST(WindowEngine, FileMenuDrawsItsItemsHotLettersAndHighlight) {
   Session s;
   s.Send({X(Key::AltF)});
-  ASSERT_EQ(s.p().win.WindowDepth, 1);
+  ASSERT_EQ(s.p().Win.WindowDepth, 1);
   EXPECT_EQ(s.Row(2, 4, 14), "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
   const char* shown[] = {"New    ", "Load   ", "Save   ", "Save As", "Exit   "};
   for (int i = 0; i < 5; ++i)
@@ -61,8 +61,8 @@ TEST(WindowEngine, UpAndDownWrapAroundTheItems) {
     std::vector<Stroke> keys{X(c.Menu)};
     for (auto m : c.Moves) keys.push_back(X(m));
     s.Send(keys);
-    ASSERT_EQ(s.p().win.WindowDepth, 1) << c.Name;
-    const OpenWindow& w = s.p().win.Top();
+    ASSERT_EQ(s.p().Win.WindowDepth, 1) << c.Name;
+    const OpenWindow& w = s.p().Win.Top();
     EXPECT_EQ(w.Selected, c.Selected) << c.Name;
     for (int i = 1; i <= w.Count; ++i)
       EXPECT_EQ(s.AttrAt(w.Left + 2, w.Top + i) == Bar, i == c.Selected) << c.Name << " item " << i;
@@ -93,12 +93,12 @@ TEST(WindowEngine, HotLettersChooseInEitherCaseWithoutEnter) {
     Session s;
     s.Send({X(c.Menu), c.Letter});
     Program& p = s.p();
-    ASSERT_EQ(p.win.WindowDepth, c.Depth) << c.Name;
+    ASSERT_EQ(p.Win.WindowDepth, c.Depth) << c.Name;
     if (c.Depth > 0) {
-      EXPECT_EQ(p.win.Top().Left, c.TopLeft) << c.Name;
+      EXPECT_EQ(p.Win.Top().Left, c.TopLeft) << c.Name;
     }
     const std::uint8_t menu = c.Menu == Key::AltF ? 1 : c.Menu == Key::AltO ? 2 : 3;
-    const MenuDef& d = p.win.MenuDefs[menu];
+    const MenuDef& d = p.Win.MenuDefs[menu];
     if (c.Depth == 0)
       EXPECT_EQ(d.Selected, c.Selected) << c.Name;
     else
@@ -110,8 +110,8 @@ TEST(WindowEngine, XChoosesExitByItsSecondLetter) {
   for (char letter : {'x', 'X'}) {
     Session s;
     s.Send({X(Key::AltF), letter, X(Key::Right)});
-    EXPECT_EQ(s.p().ed.QuitFlag, 1) << letter;
-    EXPECT_EQ(s.p().win.WindowDepth, 0) << letter;
+    EXPECT_EQ(s.p().Ed.QuitFlag, 1) << letter;
+    EXPECT_EQ(s.p().Win.WindowDepth, 0) << letter;
     EXPECT_EQ(s.con.QueuedKeys(), 2u) << "the editor pass ends before the next key";
   }
 }
@@ -119,11 +119,11 @@ TEST(WindowEngine, XChoosesExitByItsSecondLetter) {
 TEST(WindowEngine, PrintKeepsItsLetterWhateverPageBreaksShows) {
   for (std::uint8_t breaks : {0, 1}) {
     Session s;
-    s.p().prefs.PageBreaks = breaks;
+    s.p().Prefs.PageBreaks = breaks;
     s.Send({X(Key::AltC), 'p'});
-    EXPECT_EQ(s.p().win.WindowDepth, 0) << int(breaks);
-    EXPECT_EQ(s.p().prefs.PageBreaks, breaks);
-    EXPECT_EQ(s.p().win.MenuDefs[3].Selected, 3);
+    EXPECT_EQ(s.p().Win.WindowDepth, 0) << int(breaks);
+    EXPECT_EQ(s.p().Prefs.PageBreaks, breaks);
+    EXPECT_EQ(s.p().Win.MenuDefs[3].Selected, 3);
   }
 }
 
@@ -143,8 +143,8 @@ TEST(WindowEngine, LeftAndRightOpenTheNeighbouringMenu) {
   for (const auto& c : cases) {
     Session s;
     s.Send(c.Keys);
-    ASSERT_EQ(s.p().win.WindowDepth, 1) << c.Name;
-    const OpenWindow& w = s.p().win.Top();
+    ASSERT_EQ(s.p().Win.WindowDepth, 1) << c.Name;
+    const OpenWindow& w = s.p().Win.Top();
     EXPECT_EQ(w.Left, c.Left) << c.Name;
     // Only the open menu's title stands out on the bar.
     for (int col : {5, 13, 24})
@@ -158,11 +158,11 @@ TEST(WindowEngine, LeftAndRightInAQuestionEndItTheSameWay) {
   // menu, and the bar opens the neighbour of the File menu.
   for (auto [code, left] : {std::pair{Key::Left, 23}, std::pair{Key::Right, 12}}) {
     Session s;
-    s.p().ed.SavedFlag = 0;
+    s.p().Ed.SavedFlag = 0;
     s.Send({X(Key::AltF), 'x', X(code)});
-    ASSERT_EQ(s.p().win.WindowDepth, 1);
-    EXPECT_EQ(s.p().win.Top().Left, left);
-    EXPECT_EQ(s.p().ed.QuitFlag, 0);
+    ASSERT_EQ(s.p().Win.WindowDepth, 1);
+    EXPECT_EQ(s.p().Win.Top().Left, left);
+    EXPECT_EQ(s.p().Ed.QuitFlag, 0);
   }
 }
 
@@ -170,23 +170,23 @@ TEST(WindowEngine, EscEndsMenusQuestionsAndListsAndReopensAfterAnInputBox) {
   {
     Session s;
     s.Send({X(Key::AltC), Key::Esc});
-    EXPECT_EQ(s.p().win.WindowDepth, 0);
-    EXPECT_EQ(s.p().win.MenuState, MenuStateExit);
+    EXPECT_EQ(s.p().Win.WindowDepth, 0);
+    EXPECT_EQ(s.p().Win.MenuState, MenuStateExit);
   }
   {
     Session s;
-    s.p().ed.SavedFlag = 0;
+    s.p().Ed.SavedFlag = 0;
     s.Send({X(Key::AltF), 'x', Key::Esc});
-    EXPECT_EQ(s.p().win.WindowDepth, 0);
-    EXPECT_EQ(s.p().win.MenuState, MenuStateExit);
-    EXPECT_EQ(s.p().ed.QuitFlag, 0);
+    EXPECT_EQ(s.p().Win.WindowDepth, 0);
+    EXPECT_EQ(s.p().Win.MenuState, MenuStateExit);
+    EXPECT_EQ(s.p().Ed.QuitFlag, 0);
   }
   {
     Session s;
     s.Send({X(Key::AltC), 'l', '5', Key::Esc});
-    ASSERT_EQ(s.p().win.WindowDepth, 1);
-    EXPECT_EQ(s.p().win.Top().Left, 23);
-    EXPECT_EQ(s.p().prefs.LineWidth, 78);
+    ASSERT_EQ(s.p().Win.WindowDepth, 1);
+    EXPECT_EQ(s.p().Win.Top().Left, 23);
+    EXPECT_EQ(s.p().Prefs.LineWidth, 78);
     EXPECT_EQ(s.Row(6, 25, 40), "Line Width:  78 ");
   }
 }
@@ -219,7 +219,7 @@ TEST(WindowEngine, InputBoxEditing) {
     std::vector<Stroke> keys{X(Key::AltC), 'L'};
     keys.insert(keys.end(), c.Keys.begin(), c.Keys.end());
     s.Send(keys);
-    ASSERT_EQ(s.p().win.WindowDepth, 2) << c.Name;
+    ASSERT_EQ(s.p().Win.WindowDepth, 2) << c.Name;
     EXPECT_EQ(s.Row(7, 37, 49), "Line Width:  ") << c.Name;
     EXPECT_EQ(s.Row(7, 50, 52), c.Field) << c.Name;
     EXPECT_EQ(Attrs(s, 49, 7, 5), (std::vector<std::uint8_t>{Normal, Field, Field, Field, Normal}))
@@ -244,9 +244,9 @@ TEST(WindowEngine, SaveFileBoxFieldIsTheTwelveNameCharacters) {
 
 TEST(WindowEngine, QuestionShowsItsTitleInTheBorder) {
   Session s;
-  s.p().ed.SavedFlag = 0;
+  s.p().Ed.SavedFlag = 0;
   s.Send({X(Key::AltX)});
-  ASSERT_EQ(s.p().win.WindowDepth, 1);
+  ASSERT_EQ(s.p().Win.WindowDepth, 1);
   EXPECT_EQ(s.Row(4, 20, 54), "\xDA\xC4 File not saved! Are you sure? \xC4\xBF");
   for (int col = 20; col <= 54; ++col) EXPECT_EQ(s.AttrAt(col, 4), QuestionFrame) << col;
   EXPECT_EQ(s.Row(5, 22, 24), "Yes");
@@ -261,24 +261,24 @@ TEST(WindowEngine, TheHighlightedItemIsRememberedForTheNextOpening) {
   {
     Session s;
     s.Send({X(Key::AltF), X(Key::Down), X(Key::Down), X(Key::Down), Key::Esc, X(Key::AltF)});
-    EXPECT_EQ(s.p().win.Top().Selected, 4);
+    EXPECT_EQ(s.p().Win.Top().Selected, 4);
     EXPECT_EQ(s.AttrAt(6, 6), Bar);
   }
   {
     // Fast Numbers toggled: the menu stays with the new text, and reopens on it.
     Session s;
     s.Send({X(Key::AltO), 'n', Key::Esc, X(Key::AltO)});
-    EXPECT_EQ(s.p().win.Top().Selected, 4);
+    EXPECT_EQ(s.p().Win.Top().Selected, 4);
     EXPECT_EQ(s.AttrAt(14, 6), Bar);
     EXPECT_EQ(s.Row(6, 14, 30), "Fast Numbers  Off");
   }
   {
     // Yes in the question: it opens on Yes next time.
     Session s;
-    s.p().ed.SavedFlag = 0;
+    s.p().Ed.SavedFlag = 0;
     s.Send({X(Key::AltX), 'y'});
-    EXPECT_EQ(s.p().ed.QuitFlag, 1);
-    EXPECT_EQ(s.p().win.MenuDefs[11].Selected, 1);
+    EXPECT_EQ(s.p().Ed.QuitFlag, 1);
+    EXPECT_EQ(s.p().Win.MenuDefs[11].Selected, 1);
   }
 }
 
@@ -302,15 +302,15 @@ class DirectWindow : public ProgramTest {
 TEST_F(DirectWindow, EveryWindowGivesBackTheScreenUnderIt) {
   for (std::uint8_t n : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 14}) {
     const auto before = con.Scr.Cells();
-    p.ed.RedrawFlag = 0;
+    p.Ed.RedrawFlag = 0;
     con.Push(Key::Esc);
     Run(n);
-    EXPECT_EQ(p.win.WindowDepth, 0) << int(n);
-    EXPECT_EQ(p.win.MenuState,
-              p.win.MenuDefs[n].Kind == KindInput ? MenuStateReopen : MenuStateExit)
+    EXPECT_EQ(p.Win.WindowDepth, 0) << int(n);
+    EXPECT_EQ(p.Win.MenuState,
+              p.Win.MenuDefs[n].Kind == KindInput ? MenuStateReopen : MenuStateExit)
         << int(n);
     EXPECT_TRUE(con.Scr.Cells() == before) << int(n);
-    EXPECT_EQ(p.ed.RedrawFlag, 1) << int(n);
+    EXPECT_EQ(p.Ed.RedrawFlag, 1) << int(n);
     EXPECT_EQ(con.Scr.Attr(), Field) << int(n);
   }
 }
@@ -321,8 +321,8 @@ TEST_F(DirectWindow, ListMovesWithUpAndDownOnlyAndEndsWithEsc) {
   con.PushExtended(Key::Right);
   con.PushExtended(Key::Up);
   Run(12);
-  ASSERT_EQ(p.win.WindowDepth, 1);
-  EXPECT_EQ(p.win.Top().Selected, 5);
+  ASSERT_EQ(p.Win.WindowDepth, 1);
+  EXPECT_EQ(p.Win.Top().Selected, 5);
   const char* slots[] = {"Blank Lines:  3", "Guitar Lines: 6", "Blank Line:   1", "Bass Lines:   4",
                          "Blank Lines:  2"};
   for (int i = 0; i < 5; ++i) {
@@ -337,9 +337,9 @@ TEST_F(DirectWindow, ListEscGivesExitAndRemembersTheSlot) {
   con.PushExtended(Key::Down);
   con.Push(Key::Esc);
   Run(12);
-  EXPECT_EQ(p.win.WindowDepth, 0);
-  EXPECT_EQ(p.win.MenuState, MenuStateExit);
-  EXPECT_EQ(p.win.MenuDefs[12].Selected, 3);
+  EXPECT_EQ(p.Win.WindowDepth, 0);
+  EXPECT_EQ(p.Win.MenuState, MenuStateExit);
+  EXPECT_EQ(p.Win.MenuDefs[12].Selected, 3);
   EXPECT_TRUE(con.Scr.Cells() == before);
 }
 
@@ -347,14 +347,14 @@ TEST(WindowEngine, AQuestionOverAMenuGivesBackTheMenu) {
   // New with unsaved changes: after Yes the New menu opens where the question stood. The
   // screen is the same as when the New menu opens straight away, but for the changed mark.
   Session asked;
-  asked.p().ed.SavedFlag = 0;
+  asked.p().Ed.SavedFlag = 0;
   asked.Send({X(Key::AltF), 'n', 'y'});
   Session direct;
   direct.Send({X(Key::AltF), 'n'});
-  ASSERT_EQ(asked.p().win.WindowDepth, 2);
-  ASSERT_EQ(direct.p().win.WindowDepth, 2);
-  EXPECT_EQ(asked.p().win.Top().Left, 6);
-  EXPECT_EQ(asked.p().ed.QuitFlag, 0);
+  ASSERT_EQ(asked.p().Win.WindowDepth, 2);
+  ASSERT_EQ(direct.p().Win.WindowDepth, 2);
+  EXPECT_EQ(asked.p().Win.Top().Left, 6);
+  EXPECT_EQ(asked.p().Ed.QuitFlag, 0);
   for (int row = 1; row <= ScreenRows; ++row)
     for (int col = 1; col <= ScreenCols; ++col) {
       if (row == 1 && col == 62) continue;
@@ -365,14 +365,14 @@ TEST(WindowEngine, AQuestionOverAMenuGivesBackTheMenu) {
 
 TEST_F(DirectWindow, AFullStackRefusesTheWindowAndEndsTheMenus) {
   for (std::uint8_t n : {1, 2, 3}) {
-    const MenuDef& d = p.win.MenuDefs[n];
+    const MenuDef& d = p.Win.MenuDefs[n];
     ASSERT_TRUE(PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count,
                            d.Items.data(), d.Title));
   }
   const auto before = con.Scr.Cells();
   Run(11);
-  EXPECT_EQ(p.win.WindowDepth, 3);
-  EXPECT_EQ(p.win.MenuState, MenuStateExit);
+  EXPECT_EQ(p.Win.WindowDepth, 3);
+  EXPECT_EQ(p.Win.MenuState, MenuStateExit);
   EXPECT_TRUE(con.Scr.Cells() == before);
 }
 

@@ -8,7 +8,7 @@ namespace {
 using WindowStack = ProgramTest;
 
 void Push(Program& p, int n) {
-  const MenuDef& d = p.win.MenuDefs[n];
+  const MenuDef& d = p.Win.MenuDefs[n];
   ASSERT_TRUE(PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count,
                          d.Items.data(), d.Title));
   DrawWindowFrame(p, 0, 7);
@@ -26,7 +26,7 @@ TEST_F(WindowStack, NestedWindowsGiveBackEveryCellInTurn) {
   Push(p, 6);  // Save File box
   const auto withBox = con.Scr.Cells();
   Push(p, 14);  // overwrite question, over the box
-  EXPECT_EQ(p.win.WindowDepth, 3);
+  EXPECT_EQ(p.Win.WindowDepth, 3);
   EXPECT_EQ(CharAt(20, 4), 218);
   EXPECT_EQ(CharAt(54, 7), 217);
   EXPECT_EQ(CharAt(20, 5), 179);
@@ -36,11 +36,11 @@ TEST_F(WindowStack, NestedWindowsGiveBackEveryCellInTurn) {
   EXPECT_EQ(con.Scr.Cells(), withBox);
   PopWindow(p);
   EXPECT_EQ(con.Scr.Cells(), withMenu);
-  p.ed.RedrawFlag = 0;
+  p.Ed.RedrawFlag = 0;
   PopWindow(p);
   EXPECT_EQ(con.Scr.Cells(), editor);
-  EXPECT_EQ(p.win.WindowDepth, 0);
-  EXPECT_EQ(p.ed.RedrawFlag, 1);
+  EXPECT_EQ(p.Win.WindowDepth, 0);
+  EXPECT_EQ(p.Ed.RedrawFlag, 1);
   EXPECT_EQ(con.Scr.Attr(), 0x07);
 }
 
@@ -54,11 +54,11 @@ TEST_F(WindowStack, EveryWindowFitsAndAFourthIsRefused) {
   Push(p, 2);
   Push(p, 3);
   const auto before = con.Scr.Cells();
-  const MenuDef& d = p.win.MenuDefs[10];
+  const MenuDef& d = p.Win.MenuDefs[10];
   EXPECT_FALSE(PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count,
                           d.Items.data(), d.Title));
   EXPECT_FALSE(PushWindow(p, 1, 1, 30, 20, 1, 1, 1, d.Items.data(), d.Title));
-  EXPECT_EQ(p.win.WindowDepth, 3);
+  EXPECT_EQ(p.Win.WindowDepth, 3);
   EXPECT_EQ(con.Scr.Cells(), before);
 }
 

@@ -1,4 +1,4 @@
-#include "editor/song.h"
+#include "core/song.h"
 
 #include <cstring>
 

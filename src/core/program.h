@@ -4,9 +4,9 @@
 
 #include "console/console.h"
 #include "console/keys.h"
-#include "editor/editor_state.h"
-#include "editor/song.h"
-#include "shell/preferences.h"
+#include "core/editor_state.h"
+#include "core/song.h"
+#include "core/preferences.h"
 #include "ui/windows.h"
 
 namespace fq {
@@ -14,22 +14,22 @@ namespace fq {
 // The whole state of one run of the program, gathered by owner. Tests create a fresh one
 // over an in-memory console.
 struct Program {
-  explicit Program(Console& console) : con(console) {}
+  explicit Program(Console& console) : Con(console) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  Console& con;
-  Song song;
-  EditorState ed;
-  Preferences prefs;
-  WindowSystem win;
+  Console& Con;
+  fq::Song Song;
+  EditorState Ed;
+  Preferences Prefs;
+  WindowSystem Win;
 
-  Screen& scr() { return con.Scr; }
+  Screen& Scr() { return Con.Scr; }
 
   // The song name item of the Save File box and the name item of the Load File box.
-  ItemText& SongNameItem() { return win.MenuDefs[6].Items[1]; }
-  const ItemText& SongNameItem() const { return win.MenuDefs[6].Items[1]; }
-  ItemText& LoadNameItem() { return win.MenuDefs[7].Items[1]; }
+  ItemText& SongNameItem() { return Win.MenuDefs[6].Items[1]; }
+  const ItemText& SongNameItem() const { return Win.MenuDefs[6].Items[1]; }
+  ItemText& LoadNameItem() { return Win.MenuDefs[7].Items[1]; }
   // The current song name: characters 7 to 18 of the song name item, without trailing blanks.
   std::string SongName() const;
 };
