@@ -9,8 +9,9 @@
 #include <string>
 
 #include "console/memory_console.h"
-#include "editor/editor.h"
+#include "editor/key_loop.h"
 #include "invariants.h"
+#include "shell/main_sequence.h"
 
 namespace {
 

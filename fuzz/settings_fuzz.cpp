@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "console/memory_console.h"
-#include "editor/editor.h"
+#include "editor/key_loop.h"
 #include "invariants.h"
-#include "shell/settings.h"
+#include "commands/settings_file.h"
+#include "core/settings.h"
+#include "shell/main_sequence.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto con = std::make_unique<fq::MemoryConsole>();

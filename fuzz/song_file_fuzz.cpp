@@ -9,8 +9,10 @@
 
 #include "commands/song_files.h"
 #include "console/memory_console.h"
-#include "editor/editor.h"
+#include "editor/key_loop.h"
 #include "invariants.h"
+#include "core/song_file.h"
+#include "shell/main_sequence.h"
 
 namespace {
 

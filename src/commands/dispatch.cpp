@@ -1,12 +1,14 @@
+#include "commands/dispatch.h"
+
 #include <string>
 
-#include "commands/commands.h"
 #include "commands/new_song.h"
-#include "commands/preference_items.h"
+#include "ui/preference_items.h"
+#include "ui/run_window.h"
 #include "commands/song_files.h"
-#include "output/output.h"
+#include "output/tab_output.h"
 #include "core/program.h"
-#include "shell/settings.h"
+#include "commands/settings_file.h"
 
 namespace fq {
 namespace {

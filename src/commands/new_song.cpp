@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/program.h"
-#include "ui/window_engine.h"
+#include "ui/run_window.h"
 
 namespace fq {
 namespace {
@@ -120,8 +120,7 @@ void NewSong(Program& p, std::uint8_t item) {
   p.Win.MenuState = MenuStateExit;
   ed.TechniqueMode = Technique::None;
   ed.TechniqueRepeat = 0;
-  ed.ClearStaffFlag = 1;
-  ed.RedrawFlag = 1;
+  ed.RequestStaffClear();
 }
 
 void CycleLayoutChoice(Program& p, std::uint8_t slot, int step) {

@@ -28,6 +28,19 @@ struct EditorState {
   std::uint8_t KeyConsumed = 0;
   std::uint8_t ThumbColumn = 1;
   std::uint8_t DrawnThumbColumn = 5;
+  // The line whose highlight the next draw takes off (0: none).
+  std::int16_t UnhighlightLine = 0;
+  // The editor has drawn and waits for its next input.
+  bool AwaitingInput = false;
+
+  // What a change asks the next draw to do: the staff in full, or cleared first.
+  void RequestStaffRedraw() { RedrawFlag = 1; }
+  void RequestStaffClear() {
+    ClearStaffFlag = 1;
+    RedrawFlag = 1;
+  }
+  // The cursor line leaves this line: its highlight goes at the next draw.
+  void RequestUnhighlight(int line) { UnhighlightLine = static_cast<std::int16_t>(line); }
 };
 
 }  // namespace fq

@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "editor/editing.h"
+#include "editor/entry.h"
 #include "core/program.h"
 
 namespace fq {

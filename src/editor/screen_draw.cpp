@@ -1,7 +1,9 @@
+#include "editor/screen_draw.h"
+
 #include <string>
 
-#include "editor/editor.h"
 #include "core/program.h"
+#include "ui/menu_bar.h"
 
 namespace fq {
 namespace {
@@ -36,22 +38,6 @@ void PutStaffLine(Program& p, int line) {
 
 }  // namespace
 
-// Row 1: four blanks before each title, its first letter red and the rest black on grey.
-void DrawMenuBar(Program& p) {
-  Screen& s = p.Scr();
-  s.GotoXY(1, 1);
-  for (int m = 1; m <= p.Win.MenuBarCount; ++m) {
-    std::string_view title = p.Win.MenuDefs[m].Title;
-    s.SetColours(0, 7);
-    s.Write("    ");
-    if (title.empty()) continue;
-    s.TextColour(4);
-    s.WriteChar(static_cast<std::uint8_t>(title[0]));
-    s.TextColour(0);
-    s.Write(title.substr(1));
-  }
-}
-
 void DrawFrameOnly(Program& p) {
   Screen& s = p.Scr();
   s.SetColours(7, 0);
@@ -70,10 +56,10 @@ void DrawFrameOnly(Program& p) {
 
 void DrawFrame(Program& p) {
   DrawFrameOnly(p);
-  p.Ed.RedrawFlag = 1;
+  p.Ed.RequestStaffRedraw();
 }
 
-void RedrawStaff(Program& p) {
+void RedrawStaff(Program& p, bool keysWaiting) {
   Screen& s = p.Scr();
   EditorState& ed = p.Ed;
   s.SetColours(7, 0);
@@ -85,7 +71,7 @@ void RedrawStaff(Program& p) {
     }
     ed.ClearStaffFlag = 0;
   }
-  if (p.Con.KeyPressed() && ed.FastRedrawCount <= 6) {
+  if (keysWaiting && ed.FastRedrawCount <= 6) {
     for (int line = 1; line <= p.Song.LineCount; ++line)
       if (p.Song.IsStringLine(line)) PutStaffLine(p, line);
     ++ed.FastRedrawCount;

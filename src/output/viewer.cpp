@@ -1,8 +1,9 @@
+#include "output/viewer.h"
+
 #include <algorithm>
 #include <array>
 
 #include "console/keys.h"
-#include "output/output.h"
 #include "core/program.h"
 #include "ui/message_box.h"
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "commands/song_files.h"
+#include "core/song_file.h"
 #include "core/program.h"
 
 namespace fq {

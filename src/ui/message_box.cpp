@@ -1,6 +1,7 @@
 #include "ui/message_box.h"
 
 #include "core/program.h"
+#include "ui/window_stack.h"
 
 namespace fq {
 

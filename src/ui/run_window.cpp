@@ -1,8 +1,9 @@
+#include "ui/run_window.h"
+
 #include <array>
 
-#include "commands/commands.h"
 #include "core/program.h"
-#include "ui/window_engine.h"
+#include "ui/window_stack.h"
 
 namespace fq {
 namespace {
@@ -65,6 +66,11 @@ struct Running {
     return r;
   }
 
+  // Hands the choice to the program's dispatcher.
+  void Choose(std::uint8_t window, std::uint8_t item, InputText& input) {
+    if (P.Dispatch) P.Dispatch(P, window, item, input);
+  }
+
   void MenuLoop();
   void InputLoop();
   void ListLoop();
@@ -78,13 +84,13 @@ void Running::MenuLoop() {
     DrawHighlighted(r);
     const std::uint8_t key = WaitKey();
     if (key == Key::Esc) P.Win.MenuState = MenuStateExit;
-    if (key == Key::Enter) DispatchCommand(P, N, static_cast<std::uint8_t>(r), Input);
+    if (key == Key::Enter) Choose(N, static_cast<std::uint8_t>(r), Input);
     for (int i = 1; i <= W().Count; ++i) {
       if (key == Key::Extended || Upper(key) != HotLetter[i]) continue;
       DrawNormal(r);
       r = i;
       DrawHighlighted(r);
-      DispatchCommand(P, N, static_cast<std::uint8_t>(i), Input);
+      Choose(N, static_cast<std::uint8_t>(i), Input);
     }
     DrawNormal(r);
     if (key == Key::Extended) {
@@ -147,7 +153,7 @@ void Running::InputLoop() {
       Input.Set(pos, static_cast<char>(key));
       ++pos;
     }
-    if (key == Key::Enter) DispatchCommand(P, N, 1, Input);
+    if (key == Key::Enter) Choose(N, 1, Input);
     if (key == Key::Esc) P.Win.MenuState = MenuStateReopen;
     if (key == Key::Backspace && pos > 1) {
       removeAt(pos - 1);
@@ -183,9 +189,9 @@ void Running::ListLoop() {
     const std::uint8_t key = WaitKey();
     const auto item = static_cast<std::uint8_t>(r);
     if (key == Key::Esc) P.Win.MenuState = MenuStateExit;
-    if (key == '+') DispatchCommand(P, ListNextChoice, item, Input);
-    if (key == '-') DispatchCommand(P, ListPreviousChoice, item, Input);
-    if (key == Key::Enter) DispatchCommand(P, N, item, Input);
+    if (key == '+') Choose(ListNextChoice, item, Input);
+    if (key == '-') Choose(ListPreviousChoice, item, Input);
+    if (key == Key::Enter) Choose(N, item, Input);
     DrawAll();
     if (key == Key::Extended) {
       const std::uint8_t code = P.Con.ReadKey();

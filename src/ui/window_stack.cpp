@@ -1,5 +1,6 @@
+#include "ui/window_stack.h"
+
 #include "core/program.h"
-#include "ui/windows.h"
 
 namespace fq {
 
@@ -57,7 +58,7 @@ void PopWindow(Program& p) {
       p.Scr().SetCell(col, row, w.SavedCells[n++]);
   --p.Win.WindowDepth;
   p.Scr().SetColours(7, 0);
-  p.Ed.RedrawFlag = 1;
+  p.Ed.RequestStaffRedraw();
 }
 
 }  // namespace fq

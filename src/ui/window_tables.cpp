@@ -1,7 +1,8 @@
+#include "ui/window_tables.h"
+
 #include <initializer_list>
 
 #include "core/program.h"
-#include "ui/windows.h"
 
 namespace fq {
 namespace {
@@ -27,12 +28,6 @@ void Lay(WindowDef<MaxItems>& d, Geometry g, std::string_view title,
 }
 
 }  // namespace
-
-ItemText NameItem(std::string_view name) {
-  std::string text = "Name: " + std::string(name);
-  if (text.size() < 18) text.resize(18, ' ');
-  return ItemText(text + "H");
-}
 
 void LayWindowTables(Program& p) {
   auto& m = p.Win.MenuDefs;

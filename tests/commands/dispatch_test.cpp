@@ -1,8 +1,9 @@
 #include <vector>
 
-#include "commands/commands.h"
-#include "shell/settings.h"
+#include "commands/dispatch.h"
+#include "commands/settings_file.h"
 #include "support/session.h"
+#include "core/settings.h"
 
 namespace fq::test {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "commands/song_files.h"
 #include "support/fixture.h"
+#include "ui/window_stack.h"
 
 namespace fq::test {
 namespace {

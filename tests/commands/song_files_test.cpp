@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "support/fixture.h"
+#include "core/song_file.h"
+#include "shell/main_sequence.h"
 
 namespace fq::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "editor/editor.h"
+#include "editor/key_loop.h"
 #include "support/fixture.h"
 
 namespace fq::test {

@@ -7,8 +7,10 @@
 #include <random>
 #include <utility>
 
-#include "output/output.h"
+#include "output/tab_output.h"
 #include "support/fixture.h"
+#include "core/tab_text.h"
+#include "ui/window_stack.h"
 
 namespace fq::test {
 namespace {

@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <string>
 
-#include "output/output.h"
+#include "output/tab_output.h"
 #include "support/fixture.h"
+#include "output/viewer.h"
+#include "ui/window_stack.h"
 
 namespace fq::test {
 namespace {

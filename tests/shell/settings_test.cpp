@@ -1,9 +1,11 @@
-#include "shell/settings.h"
+#include "commands/settings_file.h"
 
 #include <vector>
 
 #include "support/fixture.h"
 #include "ui/message_box.h"
+#include "core/settings.h"
+#include "shell/main_sequence.h"
 
 namespace fq::test {
 namespace {

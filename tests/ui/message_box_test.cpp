@@ -1,6 +1,7 @@
 #include "ui/message_box.h"
 
 #include "support/fixture.h"
+#include "ui/window_stack.h"
 
 namespace fq::test {
 namespace {

@@ -2,7 +2,8 @@
 #include <vector>
 
 #include "support/session.h"
-#include "ui/window_engine.h"
+#include "ui/run_window.h"
+#include "ui/window_stack.h"
 
 namespace fq::test {
 namespace {

@@ -1,7 +1,10 @@
-#include "commands/commands.h"
-#include "commands/preference_items.h"
-#include "editor/editor.h"
+#include "ui/menu_bar.h"
+
+#include <string_view>
+
 #include "core/program.h"
+#include "ui/preference_items.h"
+#include "ui/run_window.h"
 
 namespace fq {
 
@@ -22,6 +25,23 @@ void RunMenuBar(Program& p, std::uint8_t menu) {
     if (b < 1) b = count;
     if (b > count) b = 1;
   } while (p.Win.MenuState != MenuStateExit);
+}
+
+
+// Row 1: four blanks before each title, its first letter red and the rest black on grey.
+void DrawMenuBar(Program& p) {
+  Screen& s = p.Scr();
+  s.GotoXY(1, 1);
+  for (int m = 1; m <= p.Win.MenuBarCount; ++m) {
+    std::string_view title = p.Win.MenuDefs[m].Title;
+    s.SetColours(0, 7);
+    s.Write("    ");
+    if (title.empty()) continue;
+    s.TextColour(4);
+    s.WriteChar(static_cast<std::uint8_t>(title[0]));
+    s.TextColour(0);
+    s.Write(title.substr(1));
+  }
 }
 
 }  // namespace fq

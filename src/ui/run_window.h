@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-#include "console/text.h"
+#include <string_view>
+
+#include "core/windows.h"
 
 namespace fq {
 
 struct Program;
-using InputText = Text<255>;
 
 // Opens window n, runs it until MenuState rises above 10, and closes it.
 void RunWindow(Program& p, std::uint8_t n);
