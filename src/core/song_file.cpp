@@ -1,6 +1,7 @@
 #include "core/song_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/program.h"
 
@@ -9,6 +10,8 @@ namespace {
 
 constexpr std::size_t NameStemLength = 8;
 constexpr int MaxTuning = TuningCount - 1;
+// The furthest view that still ends at the last cursor column.
+constexpr int MaxViewLeft = MaxCursorCol - ViewWidth + 1;
 
 void PutWord(std::vector<std::uint8_t>& out, std::uint16_t v) {
   out.push_back(static_cast<std::uint8_t>(v & 0xFF));
@@ -70,6 +73,28 @@ std::optional<SongFileData> ParseSongFile(const std::vector<std::uint8_t>& bytes
   d.Cells.assign(bytes.begin() + static_cast<std::ptrdiff_t>(header),
                  bytes.begin() + static_cast<std::ptrdiff_t>(total));
   return d;
+}
+
+bool TakeSongFile(Program& p, const std::vector<std::uint8_t>& bytes) {
+  const std::optional<SongFileData> d = ParseSongFile(bytes);
+  if (!d) return false;
+  Song& s = p.Song;
+  s.LineCount = d->LineCount;
+  s.SongLength = d->SongLength;
+  for (int line = 1; line <= d->LineCount; ++line) s.LineTuning[line] = d->LineTuning[line];
+  s.FillLines(s.LineCount);
+  // Stored positions are brought within bounds by the key loop's own rules, so the song
+  // never holds a cursor or view the editor cannot show, not even before the next key.
+  const int col = std::clamp<int>(d->CursorCol, 1, MaxCursorCol);
+  int view = std::clamp<int>(d->ViewLeft, 1, MaxViewLeft);
+  if (col > view + ViewWidth - 1) view = col - (ViewWidth - 1);
+  if (col < view) view = col;
+  p.Ed.CursorCol = static_cast<std::int16_t>(col);
+  p.Ed.ViewLeft = static_cast<std::uint16_t>(view);
+  const std::uint8_t* cells = d->Cells.data();
+  for (int line = 1; line <= s.LineCount; ++line, cells += s.SongLength)
+    std::memcpy(s.Line(line), cells, static_cast<std::size_t>(s.SongLength));
+  return true;
 }
 
 }  // namespace fq

@@ -32,5 +32,8 @@ struct SongFileData {
   std::vector<std::uint8_t> Cells;  // LineCount runs of SongLength cells
 };
 std::optional<SongFileData> ParseSongFile(const std::vector<std::uint8_t>& bytes);
+// Replaces the song, cursor column and view by a song file's; false, changing nothing, when
+// the bytes are not a song file the program can take.
+bool TakeSongFile(Program& p, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace fq
