@@ -120,10 +120,7 @@ void ExtendedKey(Program& p, std::uint8_t code) {
       RunMenuBar(p, 3);
       break;
     case Key::AltX:
-      if (ed.SavedFlag == 1)
-        ed.QuitFlag = 1;
-      else
-        RunWindow(p, 11);
+      if (ed.SavedFlag == 1 || AskYes(p, UnsavedQuestion)) ed.QuitFlag = 1;
       break;
     default:
       break;

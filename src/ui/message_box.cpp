@@ -8,8 +8,7 @@ namespace fq {
 void OpenMessageBox(Program& p, std::uint8_t b) {
   const BoxDef& d = p.Win.BoxDefs[b];
   p.Win.MenuState = MenuStateStay;
-  if (!PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count, d.Items.data(),
-                  d.Title))
+  if (!PushWindow(p, d))
     return;
   if (d.Kind == KindAlert)
     DrawWindowFrame(p, 15, 4);

@@ -1,6 +1,7 @@
 #include "ui/run_window.h"
 
 #include <array>
+#include <utility>
 
 #include "core/program.h"
 #include "ui/window_stack.h"
@@ -206,8 +207,7 @@ void Running::ListLoop() {
 
 void RunWindow(Program& p, std::uint8_t n) {
   MenuDef& d = p.Win.MenuDefs[n];
-  if (!PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count, d.Items.data(),
-                  d.Title)) {
+  if (!PushWindow(p, d)) {
     // Only a fault in the tables gets here; leave every window as if Esc had been pressed.
     p.Win.MenuState = MenuStateExit;
     return;
@@ -242,6 +242,12 @@ void RunWindow(Program& p, std::uint8_t n) {
 
   if (w.Kind != KindInput) d.Selected = w.Selected;
   PopWindow(p);
+}
+
+bool AskYes(Program& p, std::uint8_t n) {
+  p.Win.AnsweredYes = false;
+  RunWindow(p, n);
+  return std::exchange(p.Win.AnsweredYes, false);
 }
 
 void DrawItem(Program& p, int col, int row, std::string_view item) {

@@ -367,8 +367,7 @@ TEST(WindowEngine, AQuestionOverAMenuGivesBackTheMenu) {
 TEST_F(DirectWindow, AFullStackRefusesTheWindowAndEndsTheMenus) {
   for (std::uint8_t n : {1, 2, 3}) {
     const MenuDef& d = p.Win.MenuDefs[n];
-    ASSERT_TRUE(PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count,
-                           d.Items.data(), d.Title));
+    ASSERT_TRUE(PushWindow(p, d));
   }
   const auto before = con.Scr.Cells();
   Run(11);
