@@ -3,12 +3,12 @@
 #include <string>
 
 #include "commands/new_song.h"
+#include "commands/settings_file.h"
+#include "commands/song_files.h"
+#include "core/program.h"
+#include "output/tab_output.h"
 #include "ui/preference_items.h"
 #include "ui/run_window.h"
-#include "commands/song_files.h"
-#include "output/tab_output.h"
-#include "core/program.h"
-#include "commands/settings_file.h"
 
 namespace fq {
 namespace {

@@ -1,6 +1,6 @@
-#include <cstring>
-
 #include "editor/columns.h"
+
+#include <cstring>
 
 #include "core/program.h"
 #include "editor/entry.h"

@@ -1,6 +1,7 @@
+#include "editor/entry.h"
+
 #include <string_view>
 
-#include "editor/entry.h"
 #include "core/program.h"
 
 namespace fq {

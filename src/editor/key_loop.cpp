@@ -226,13 +226,13 @@ void EditorDraw(Program& p, bool keysWaiting) {
   if (ed.UnhighlightLine != 0) {
     const int line = ed.CursorLine;
     ed.CursorLine = ed.UnhighlightLine;
-    DrawCursorLine(p, 0);
+    DrawCursorLine(p, Colour::Black);
     ed.CursorLine = static_cast<std::int16_t>(line);
     ed.UnhighlightLine = 0;
   }
   if (ed.RedrawFlag == 1 || ed.FastRedrawCount > 1) RedrawStaff(p, keysWaiting);
   DrawStatus(p);
-  if (!keysWaiting) DrawCursorLine(p, 4);
+  if (!keysWaiting) DrawCursorLine(p, Colour::Red);
 }
 
 bool EditorStep(Program& p) {

@@ -56,7 +56,7 @@ void PopWindow(Program& p) {
     for (int row = w.Top; row < w.Top + w.Height; ++row)
       p.Scr().SetCell(col, row, w.SavedCells[n++]);
   --p.Win.WindowDepth;
-  p.Scr().SetColours(7, 0);
+  p.Scr().SetColours(Colour::LightGrey, Colour::Black);
   p.Ed.RequestStaffRedraw();
 }
 

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "editor/key_loop.h"
-#include "support/fixture.h"
 #include "editor/screen_draw.h"
+#include "support/fixture.h"
 
 namespace fq::test {
 namespace {

@@ -6,9 +6,9 @@
 #include "console/lp_printer.h"
 #include "editor/key_loop.h"
 #include "output/tab_output.h"
-#include "support/fixture.h"
 #include "output/viewer.h"
 #include "shell/main_sequence.h"
+#include "support/fixture.h"
 
 namespace fq::test {
 namespace {

@@ -1,3 +1,5 @@
+#include "core/tab_text.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "output/tab_output.h"
 #include "support/fixture.h"
-#include "core/tab_text.h"
 #include "ui/window_stack.h"
 
 namespace fq::test {

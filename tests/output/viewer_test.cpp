@@ -1,9 +1,10 @@
+#include "output/viewer.h"
+
 #include <cstdio>
 #include <string>
 
 #include "output/tab_output.h"
 #include "support/fixture.h"
-#include "output/viewer.h"
 #include "ui/window_stack.h"
 
 namespace fq::test {

@@ -1,11 +1,11 @@
-#include "commands/settings_file.h"
+#include "core/settings.h"
 
 #include <vector>
 
+#include "commands/settings_file.h"
+#include "shell/main_sequence.h"
 #include "support/fixture.h"
 #include "ui/message_box.h"
-#include "core/settings.h"
-#include "shell/main_sequence.h"
 
 namespace fq::test {
 namespace {

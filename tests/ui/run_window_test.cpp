@@ -1,8 +1,9 @@
+#include "ui/run_window.h"
+
 #include <random>
 #include <vector>
 
 #include "support/session.h"
-#include "ui/run_window.h"
 #include "ui/window_stack.h"
 
 namespace fq::test {

@@ -1,7 +1,8 @@
+#include "ui/window_stack.h"
+
 #include <random>
 
 #include "support/fixture.h"
-#include "ui/window_stack.h"
 
 namespace fq::test {
 namespace {
