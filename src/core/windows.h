@@ -100,9 +100,9 @@ struct WindowSystem {
   std::array<BoxDef, 11> BoxDefs{};                          // [1..10]
   std::array<ItemText, 11> LineLayoutChoices{};              // [1..10]
   std::array<OpenWindow, MaxWindowDepth + 1> WindowStack{};  // [1..3]
-  std::uint8_t WindowDepth = 0;
+  int WindowDepth = 0;
   std::uint8_t MenuState = MenuStateStay;
-  std::int16_t MenuBarCount = 3;
+  int MenuBarCount = 3;
   // Yes was chosen in the question that is open or was open last.
   bool AnsweredYes = false;
 

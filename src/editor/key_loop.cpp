@@ -64,11 +64,11 @@ void ClampAndScroll(Program& p) {
   if (ed.CursorLine > p.Song.LineCount) ed.CursorLine = p.Song.LineCount;
   if (ed.CursorCol > ed.ViewLeft + (ViewWidth - 1)) {
     ed.RequestStaffRedraw();
-    ed.ViewLeft = static_cast<std::uint16_t>(ed.CursorCol - (ViewWidth - 1));
+    ed.ViewLeft = ed.CursorCol - (ViewWidth - 1);
   }
   if (ed.CursorCol < ed.ViewLeft) {
     ed.RequestStaffRedraw();
-    ed.ViewLeft = static_cast<std::uint16_t>(ed.CursorCol);
+    ed.ViewLeft = ed.CursorCol;
   }
   if (ed.ViewLeft == 0) {
     ed.RequestStaffRedraw();
@@ -91,7 +91,7 @@ void ExtendedKey(Program& p, std::uint8_t code) {
     else if (m.ToEnd)
       ed.CursorCol = p.Song.SongLength;
     else
-      ed.CursorCol = static_cast<std::int16_t>(ed.CursorCol + m.Step);
+      ed.CursorCol += m.Step;
     if (m.Redraw) ed.RequestStaffRedraw();
     return;
   }
@@ -227,7 +227,7 @@ void EditorDraw(Program& p, bool keysWaiting) {
     const int line = ed.CursorLine;
     ed.CursorLine = ed.UnhighlightLine;
     DrawCursorLine(p, Colour::Black);
-    ed.CursorLine = static_cast<std::int16_t>(line);
+    ed.CursorLine = line;
     ed.UnhighlightLine = 0;
   }
   if (ed.RedrawFlag == 1 || ed.FastRedrawCount > 1) RedrawStaff(p, keysWaiting);

@@ -100,7 +100,7 @@ void DrawStatus(Program& p) {
   s.WriteChar(ed.SavedFlag == 0 ? '*' : ' ');
   if (ed.TechniqueMode == 0 || ed.TechniqueMode == 120) ed.TechniqueRepeat = 0;
   s.SetColours(Colour::LightGrey, Colour::Black);
-  ed.ThumbColumn = static_cast<std::uint8_t>(ed.CursorCol / 38 + 1);
+  ed.ThumbColumn = ed.CursorCol / 38 + 1;
 
   s.GotoXY(50, 20);
   s.WriteInt(ed.CursorCol, 4);
