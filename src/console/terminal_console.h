@@ -29,7 +29,7 @@ class TerminalConsole : public Console {
   // output that is not a terminal fails before anything is touched.
   static std::unique_ptr<TerminalConsole> Open(std::string* error);
   // The same on tty_fd, an open terminal it takes over (closed on failure too).
-  static std::unique_ptr<TerminalConsole> OpenFd(int tty_fd, std::string* error);
+  static std::unique_ptr<TerminalConsole> OpenFd(int ttyFd, std::string* error);
 
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -73,7 +73,7 @@ class TerminalConsole : public Console {
 
   void Write(std::string_view bytes);
   void ReadTerminal();
-  void WaitForInput(int timeout_ms);
+  void WaitForInput(int timeoutMs);
   void UpdateSize(bool waiting);
   [[noreturn]] void Stop(int sig);
 
