@@ -175,7 +175,7 @@ TEST_F(Viewer, ShowsTheFirst78CharactersOfALongLine) {
   EXPECT_EQ(Row(4), std::string(80, ' '));
 }
 
-TEST_F(Viewer, ReachesEveryRowOfATextBeyond749Lines) {
+TEST_F(Viewer, ReachesEveryRowOfALongText) {
   RunEditor();
   ASSERT_TRUE(View(Lines(1200), {Key::End}));
   EXPECT_EQ(Row(2), Padded("line 1178", 80));
