@@ -384,10 +384,12 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view b, bool settle) {
     if (b.size() < X10Length && !settle) return 0;
     return std::min(b.size(), X10Length);
   }
-  // rxvt ends its Shift keys with '$', which is no final byte.
-  auto ends = [](unsigned char c) { return IsFinal(c) || c == '$'; };
+  // rxvt ends its Shift keys with '$', which is no final byte; after a private marker
+  // ('?', '<', ...) '$' is the intermediate byte of some report.
+  const bool plain = b.size() > 2 && IsDigit(static_cast<unsigned char>(b[2]));
+  auto ends = [plain](unsigned char c) { return IsFinal(c) || (plain && c == '$'); };
   std::size_t i = 2;
-  while (i < b.size() && IsParam(static_cast<unsigned char>(b[i])) && b[i] != '$') {
+  while (i < b.size() && IsParam(static_cast<unsigned char>(b[i])) && !ends(b[i])) {
     if (++i == MaxSequence) {
       // Too long for any key: the rest up to its final byte is skipped as it comes.
       Emit(ExtendedKey(Key::Unknown));
@@ -420,7 +422,8 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view b, bool settle) {
       InPaste_ = true;
       return i + 1;
     }
-    if (fin == '~' && p.size() == 1 && p[0] == PasteEndParam) return i + 1;  // a paste cut short
+    if (fin == '~' && p.size() == 1 && p[0] == PasteEndParam)
+      return i + 1;                                 // the end of a paste already ended by silence
     if (fin == 'M' && p.size() == 3) return i + 1;  // rxvt's mouse report, never asked for
     if (fin == '~' || fin == '^' || fin == '$' || fin == '@') {
       // VT and rxvt editing and function keys; rxvt marks Ctrl with '^', Shift with '$'.

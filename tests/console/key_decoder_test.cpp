@@ -165,9 +165,9 @@ const std::vector<Case> Cases = {
     {"linux console odd", {{"\x1b[[F\x1b[[", 0}}, 50, {Unknown, Unknown}},
     // Anything unknown: one unknown key, no stray characters.
     {"private and odd sequences",
-     {{"\x1b[?1;2c\x1b[<0;3;4M\x1b[99~\x1b[1;2;3A", 0}},
+     {{"\x1b[?1;2c\x1b[<0;3;4M\x1b[99~\x1b[1;2;3A\x1b[?2004;1$y", 0}},
      0,
-     {Unknown, Click(0, true, 3, 4), Unknown, Unknown}},
+     {Unknown, Click(0, true, 3, 4), Unknown, Unknown, Unknown}},
     {"sequence broken by a byte", {{"\x1b[1\x7f", 0}}, 0, {Unknown, K(8)}},
     {"alt with punctuation", {{"\x1b;\x1b\x7f", 0}}, 0, {Unknown, Unknown}},
     {"overlong sequence ends",
