@@ -1,6 +1,31 @@
 #include "console/console.h"
 
+#include <string_view>
+#include <vector>
+
+#include "console/key_decoder.h"
+
 namespace fq {
+
+namespace {
+
+// The most of a paste a byte reader gets as typed keys: more than a whole staff holds.
+constexpr std::size_t MaxTypedPaste = 64 * 1024;
+
+// Replaces the paste at the front with the keys its text would have been typed as had
+// the terminal not bracketed it; a paste with no keys in it reads as one unknown key.
+void TypePaste(std::deque<InputEvent>& input) {
+  KeyDecoder d;
+  d.Feed(std::string_view(input.front().Paste).substr(0, MaxTypedPaste), 0);
+  d.Flush();
+  std::vector<InputEvent> keys = d.Take();
+  std::erase_if(keys, [](const InputEvent& k) { return !k.IsKey(); });
+  if (keys.empty()) keys.push_back(InputEvent::Of(ExtendedKey(Key::Unknown)));
+  input.pop_front();
+  input.insert(input.begin(), keys.begin(), keys.end());
+}
+
+}  // namespace
 
 bool Console::KeyPressed() {
   if (Input_.empty()) Fetch(false);
@@ -29,11 +54,10 @@ InputEvent Console::ReadInput() {
 
 std::uint8_t Console::ReadKey() {
   WaitForKey();
+  if (Input_.front().Kind == InputEvent::Type::Paste) TypePaste(Input_);
   InputEvent& e = Input_.front();
-  if (!e.IsKey()) {
-    Input_.pop_front();
-    return Key::Unknown;
-  }
+  // A mouse report is an unknown extended key: never a character typed into the staff.
+  if (!e.IsKey()) e = InputEvent::Of(ExtendedKey(Key::Unknown));
   if (e.Key.IsExtended() && !HalfRead_) {
     HalfRead_ = true;
     return Key::Extended;

@@ -51,6 +51,10 @@ class TerminalConsole : public Console {
   // to standard output in yellow, each line followed by the normal colour.
   void PrintAfterRestore(std::string_view text);
 
+  // Mouse reports (clicks and the wheel) on or off; on unless told otherwise. Takes
+  // effect at the next look for input; the restore routine always turns them off.
+  void EnableMouse(bool on) { Mouse_ = on; }
+
   // Shows the screen now; the console also does this whenever the program waits for a
   // key and none is queued.
   void Present() override;
@@ -88,6 +92,9 @@ class TerminalConsole : public Console {
   int Rows_ = 0;
   bool Small_ = false;
   bool Stopping_ = false;
+  bool Mouse_ = true;
+  // The terminal was told to report the mouse; entering the modes again clears it.
+  bool MouseShown_ = false;
   std::string Frame_;
 };
 
