@@ -12,20 +12,24 @@ namespace {
 // The most of a paste a byte reader gets as typed keys: more than a whole staff holds.
 constexpr std::size_t MaxTypedPaste = 64 * 1024;
 
-// Replaces the paste at the front with the keys its text would have been typed as had
-// the terminal not bracketed it; a paste with no keys in it reads as one unknown key.
-void TypePaste(std::deque<InputEvent>& input) {
+// The keys a paste's text would have been typed as had the terminal not bracketed it; a
+// paste with no keys in it reads as one unknown key.
+std::vector<InputEvent> PastedKeys(std::string_view text) {
   KeyDecoder d;
-  d.Feed(std::string_view(input.front().Paste).substr(0, MaxTypedPaste), 0);
+  d.Feed(text.substr(0, MaxTypedPaste), 0);
   d.Flush();
   std::vector<InputEvent> keys = d.Take();
   std::erase_if(keys, [](const InputEvent& k) { return !k.IsKey(); });
   if (keys.empty()) keys.push_back(InputEvent::Of(ExtendedKey(Key::Unknown)));
-  input.pop_front();
-  input.insert(input.begin(), keys.begin(), keys.end());
+  return keys;
 }
 
 }  // namespace
+
+void Console::TypeOutPaste(std::string_view text) {
+  const std::vector<InputEvent> keys = PastedKeys(text);
+  Input_.insert(Input_.begin(), keys.begin(), keys.end());
+}
 
 bool Console::KeyPressed() {
   if (Input_.empty()) Fetch(false);
@@ -54,7 +58,11 @@ InputEvent Console::ReadInput() {
 
 std::uint8_t Console::ReadKey() {
   WaitForKey();
-  if (Input_.front().Kind == InputEvent::Type::Paste) TypePaste(Input_);
+  if (Input_.front().Kind == InputEvent::Type::Paste) {
+    const InputEvent paste = std::move(Input_.front());
+    Input_.pop_front();
+    TypeOutPaste(paste.Paste);
+  }
   InputEvent& e = Input_.front();
   // A mouse report is an unknown extended key: never a character typed into the staff.
   if (!e.IsKey()) e = InputEvent::Of(ExtendedKey(Key::Unknown));

@@ -32,6 +32,8 @@ class Console {
   // text would have been typed as (its first 64 KiB). Only the places that read single
   // bytes on purpose use this; everything else uses ReadInput.
   std::uint8_t ReadKey();
+  // Puts the keys a paste's text would have been typed as at the front of the queue.
+  void TypeOutPaste(std::string_view text);
   // Shows the screen now, for a notice that stands while the program works.
   void Show() { Present(); }
 
