@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -33,6 +34,7 @@ termios SavedModes;
 volatile std::sig_atomic_t WinchSeen = 0;
 volatile std::sig_atomic_t StopSignal = 0;
 volatile std::sig_atomic_t DeferStop = 0;
+std::atomic<SoundSink*> ActiveSound{nullptr};  // its Stop is async-signal-safe
 bool InUse = false;
 std::terminate_handler PreviousTerminate = nullptr;
 
@@ -78,6 +80,10 @@ void Reraise(int sig) {
   raise(sig);
 }
 
+void StopSound() {
+  if (SoundSink* sound = ActiveSound.load()) sound->Stop();
+}
+
 void Wake() {
   int fd = WakeWrite.load();
   if (fd < 0) return;
@@ -87,12 +93,14 @@ void Wake() {
 }
 
 extern "C" void OnFatalSignal(int sig) {
+  if (sig == SIGQUIT) StopSound();
   RestoreTerminal();
   Reraise(sig);
 }
 
 extern "C" void OnStopSignal(int sig) {
   int saved_errno = errno;
+  StopSound();
   if (DeferStop && StopSignal == 0) {
     StopSignal = sig;
     Wake();
@@ -205,6 +213,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string
       TtyFd = tty_fd;
       std::unique_ptr<TerminalConsole> console(new TerminalConsole(tty_fd));
       console->WakeRead_ = pipe_fds[0];
+      ActiveSound = console->Sound_.get();
       console->Write(EnterModes);
       console->UpdateSize(false);
       return console;
@@ -220,6 +229,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string
 }
 
 TerminalConsole::~TerminalConsole() {
+  ActiveSound = nullptr;
+  Sound_->Stop();
   RestoreTerminal();
   RemoveHandlers();
   int wake = WakeWrite.exchange(-1);
@@ -333,30 +344,47 @@ void TerminalConsole::WaitForInput(int timeout_ms) {
 }
 
 void TerminalConsole::Fetch(bool block) {
+  FetchWithin(block ? -1 : 0);
+}
+
+void TerminalConsole::FetchFor(int timeoutMs) {
+  FetchWithin(std::max(timeoutMs, 0));
+}
+
+void TerminalConsole::FetchWithin(int timeoutMs) {
   if (Stopping_) {
     // The hang-up handler is running: a wait for a key must still end.
-    if (block) QueueByte(Key::Esc);
+    if (timeoutMs < 0) QueueByte(Key::Esc);
     return;
   }
+  const std::int64_t deadline = NowMs() + timeoutMs;
   for (;;) {
     if (StopSignal) Stop(StopSignal);
     if (WinchSeen) {
       WinchSeen = 0;
-      UpdateSize(block);
+      UpdateSize(timeoutMs != 0);
     }
     ReadTerminal();
-    Decoder_.Poll(NowMs());
+    const std::int64_t now = NowMs();
+    Decoder_.Poll(now);
     // Keys typed while the notice shows are dropped: the user cannot see what they do.
     std::vector<std::uint8_t> keys = Decoder_.Take();
     if (!Small_)
       for (std::uint8_t k : keys) QueueByte(k);
-    if (!block || !Input_.empty()) return;
-    WaitForInput(Decoder_.WaitMs(NowMs()));
+    if (timeoutMs == 0 || !Input_.empty()) return;
+    int wait = Decoder_.WaitMs(now);
+    if (timeoutMs > 0) {
+      const std::int64_t left = deadline - now;
+      if (left <= 0) return;
+      wait = wait < 0 ? static_cast<int>(left) : std::min<int>(wait, static_cast<int>(left));
+    }
+    WaitForInput(wait);
   }
 }
 
 void TerminalConsole::Stop(int sig) {
   Stopping_ = true;
+  Sound_->Stop();
   if (Hangup_) Hangup_();
   Restore();
   Reraise(sig);
