@@ -181,7 +181,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* error) {
   return OpenFd(fd, error);
 }
 
-std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string* error) {
+std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string* error,
+                                                         std::unique_ptr<SoundSink> sound) {
   termios modes{};
   int pipe_fds[2];
   if (InUse) {
@@ -211,7 +212,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string
     if (tcsetattr(tty_fd, TCSANOW, &raw) == 0) {
       InUse = true;
       TtyFd = tty_fd;
-      std::unique_ptr<TerminalConsole> console(new TerminalConsole(tty_fd));
+      if (!sound) sound = std::make_unique<SynthSound>();
+      std::unique_ptr<TerminalConsole> console(new TerminalConsole(tty_fd, std::move(sound)));
       console->WakeRead_ = pipe_fds[0];
       ActiveSound = console->Sound_.get();
       console->Write(EnterModes);

@@ -30,8 +30,10 @@ class TerminalConsole : public Console {
   // Takes over the terminal, or returns null with a one-line reason in *error. Standard
   // output that is not a terminal fails before anything is touched.
   static std::unique_ptr<TerminalConsole> Open(std::string* error);
-  // The same on tty_fd, an open terminal it takes over (closed on failure too).
-  static std::unique_ptr<TerminalConsole> OpenFd(int tty_fd, std::string* error);
+  // The same on tty_fd, an open terminal it takes over (closed on failure too), playing
+  // through sound (FluidSynth when null).
+  static std::unique_ptr<TerminalConsole> OpenFd(int tty_fd, std::string* error,
+                                                 std::unique_ptr<SoundSink> sound = nullptr);
 
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -74,7 +76,7 @@ class TerminalConsole : public Console {
   void FetchFor(int timeoutMs) override;
 
  private:
-  explicit TerminalConsole(int fd) : Fd_(fd), Sound_(std::make_unique<SynthSound>()) {}
+  TerminalConsole(int fd, std::unique_ptr<SoundSink> sound) : Fd_(fd), Sound_(std::move(sound)) {}
 
   void Write(std::string_view bytes);
   void ReadTerminal();
@@ -89,7 +91,7 @@ class TerminalConsole : public Console {
   KeyDecoder Decoder_;
   Renderer Renderer_;
   LpPrinter Printer_;
-  std::unique_ptr<SynthSound> Sound_;
+  std::unique_ptr<SoundSink> Sound_;
   std::function<void()> Hangup_;
   std::uint64_t BytesWritten_ = 0;
   int Cols_ = 0;
