@@ -31,9 +31,11 @@ class SoundSink {
   // Changes the tempo in beats per minute, also while playing (from the next block on).
   virtual void SetTempo(double bpm) = 0;
   virtual double Tempo() const = 0;
-  // The tick being played now; where playback stopped or ended once it is over.
+  // The tick being played now, up to the last event's; where playback stopped or ended
+  // once it is over.
   virtual std::int64_t Position() const = 0;
-  // False once playback is stopped or has ended by itself after its last sound.
+  // False once playback is stopped, or has ended by itself: after the last event, once
+  // the last notes have died away (a few seconds for a guitar's release).
   virtual bool Playing() const = 0;
 };
 

@@ -321,7 +321,7 @@ struct SynthSound::Impl {
   void Run() {
     for (;;) {
       pollfd p{WakeRead, POLLIN, 0};
-      poll(&p, 1, -1);
+      if (poll(&p, 1, -1) < 0 && errno != EINTR) return;
       char buf[64];
       while (read(WakeRead, buf, sizeof buf) > 0) {
       }

@@ -28,8 +28,10 @@ bool PlaybackBuilt();
 // Playback through FluidSynth. The synthesizer and its sound font start on the first Play
 // and stay; an audio driver is open only while something plays, so nothing runs when
 // nothing plays. A thread of the sink's own closes the driver when playback stops or
-// ends; it sleeps in poll() otherwise. FluidSynth's log and the sound libraries' messages
-// never reach the terminal.
+// ends; it sleeps in poll() otherwise. Nothing reaches the terminal under the editor:
+// FluidSynth's log is off, ALSA's error messages too, and standard error goes to
+// /dev/null while a driver opens or the font loads (the sound servers' client libraries
+// complain there when they find no server).
 class SynthSound : public SoundSink {
  public:
   explicit SynthSound(SynthSetup setup = {});
