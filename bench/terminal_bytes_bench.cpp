@@ -106,11 +106,11 @@ void FillStaff(fq::Program& p) {
           static_cast<std::uint8_t>(col % 7 == 0 ? '|' : '0' + (col + line) % 10);
 }
 
-// One key again and again on a full staff. With rewind_col set, each key starts from the
+// One key again and again on a full staff. With rewindCol set, each key starts from the
 // cursor at that column and the view at the start of the song, so that Right at the right
 // edge scrolls by one column and PgDn scrolls the view; without, from wherever the last
 // key left the cursor, brought back to the start before it reaches the right edge.
-void BM_TerminalBytesPerKey(benchmark::State& state, std::string_view keys, int rewind_col) {
+void BM_TerminalBytesPerKey(benchmark::State& state, std::string_view keys, int rewindCol) {
   Pty pty;
   std::string error;
   auto term = fq::TerminalConsole::OpenFd(pty.Take(), &error);
@@ -127,10 +127,10 @@ void BM_TerminalBytesPerKey(benchmark::State& state, std::string_view keys, int 
   term->Present();
   ChangedCells changed;
   changed.Count(term->Scr);
-  std::uint64_t bytes = 0, cells = 0, keys_sent = 0;
+  std::uint64_t bytes = 0, cells = 0, keysSent = 0;
   for (auto _ : state) {
-    if (rewind_col != 0) {
-      p->Ed.CursorCol = static_cast<std::int16_t>(rewind_col);
+    if (rewindCol != 0) {
+      p->Ed.CursorCol = static_cast<std::int16_t>(rewindCol);
       p->Ed.ViewLeft = 1;
       p->Ed.RedrawFlag = 1;
       fq::EditorDraw(*p);
@@ -143,9 +143,9 @@ void BM_TerminalBytesPerKey(benchmark::State& state, std::string_view keys, int 
     changed.Count(term->Scr);
     bytes += BytesForKey(pty, *term, *p, keys);
     cells += static_cast<std::uint64_t>(changed.Count(term->Scr));
-    ++keys_sent;
+    ++keysSent;
   }
-  ReportPerKey(state, bytes, cells, keys_sent);
+  ReportPerKey(state, bytes, cells, keysSent);
 }
 
 BENCHMARK_CAPTURE(BM_TerminalBytesPerKey, RightWithoutScroll, "\x1b[C", 0);
@@ -155,7 +155,7 @@ BENCHMARK_CAPTURE(BM_TerminalBytesPerKey, RightThatScrolls, "\x1b[C", 76);
 
 // The first frame the program shows: the terminal taken over, the editor drawn on it. The
 // bytes of the terminal's modes are not counted.
-void BM_TerminalFirstFrame(benchmark::State& state, bool full_staff) {
+void BM_TerminalFirstFrame(benchmark::State& state, bool fullStaff) {
   Pty pty;
   std::uint64_t bytes = 0, frames = 0;
   for (auto _ : state) {
@@ -168,7 +168,7 @@ void BM_TerminalFirstFrame(benchmark::State& state, bool full_staff) {
     auto p = std::make_unique<fq::Program>(*term);
     const auto before = term->BytesWritten();
     DrawFirstFrame(*p);
-    if (full_staff) {
+    if (fullStaff) {
       FillStaff(*p);
       fq::DrawFrame(*p);
       fq::EditorDraw(*p);

@@ -227,13 +227,13 @@ int FindShift(const Cell* shown, const Cell* want, int first, const int* changes
   }
   // The cells that come in are blanks: where the frame has none there, they count
   // against the shift, and past a point no shift that far can do.
-  int left_floor = 0;
-  int right_floor = 0;
+  int leftFloor = 0;
+  int rightFloor = 0;
   for (int k = 1; k <= widest; ++k) {
-    left_floor += Same(want[ScreenCols - k], Blank) ? 0 : 1;
-    right_floor += Same(want[first + k - 1], Blank) ? 0 : 1;
-    const bool left = left_floor < limit;
-    const bool right = right_floor < limit;
+    leftFloor += Same(want[ScreenCols - k], Blank) ? 0 : 1;
+    rightFloor += Same(want[first + k - 1], Blank) ? 0 : 1;
+    const bool left = leftFloor < limit;
+    const bool right = rightFloor < limit;
     if (!left && !right) break;
     if (left && k != hint && Plausible(shown, want, first, k, changes, changed)) consider(k);
     if (right && -k != hint && Plausible(shown, want, first, -k, changes, changed)) consider(-k);
@@ -274,12 +274,12 @@ void Renderer::SetAttr(int attr, std::string& out) {
   if (attr == Pen_.Attr) return;
   int fg = attr & 0x0F;
   int bg = (attr >> 4) & 0x07;
-  bool fg_changed = Pen_.Attr < 0 || fg != (Pen_.Attr & 0x0F);
-  bool bg_changed = Pen_.Attr < 0 || bg != ((Pen_.Attr >> 4) & 0x07);
+  bool fgChanged = Pen_.Attr < 0 || fg != (Pen_.Attr & 0x0F);
+  bool bgChanged = Pen_.Attr < 0 || bg != ((Pen_.Attr >> 4) & 0x07);
   out += "\x1b[";
-  if (fg_changed) AppendNumber(out, (fg < 8 ? 30 : 90) + AnsiOrder[fg & 7]);
-  if (fg_changed && bg_changed) out += ';';
-  if (bg_changed) AppendNumber(out, 40 + AnsiOrder[bg]);
+  if (fgChanged) AppendNumber(out, (fg < 8 ? 30 : 90) + AnsiOrder[fg & 7]);
+  if (fgChanged && bgChanged) out += ';';
+  if (bgChanged) AppendNumber(out, 40 + AnsiOrder[bg]);
   out += 'm';
   Pen_.Attr = attr;
 }
@@ -293,14 +293,14 @@ void Renderer::ClearScreen(std::string& out) {
 
 bool Renderer::SendCells(int row, Cell* shown, const Cell* want, std::string& out,
                          std::size_t budget) {
-  // From blank_from on the row is blank: an erase to its end can do.
-  int blank_from = ScreenCols;
-  while (blank_from > 0 && Same(want[blank_from - 1], Blank)) --blank_from;
-  bool erase_weighed = false;
+  // From blankFrom on the row is blank: an erase to its end can do.
+  int blankFrom = ScreenCols;
+  while (blankFrom > 0 && Same(want[blankFrom - 1], Blank)) --blankFrom;
+  bool eraseWeighed = false;
   for (int i = NextDiff(shown, want, 0); i < ScreenCols; i = NextDiff(shown, want, i + 1)) {
     const int col = i + 1;
-    if (i >= blank_from && !erase_weighed) {
-      erase_weighed = true;
+    if (i >= blankFrom && !eraseWeighed) {
+      eraseWeighed = true;
       int changed = 0;
       for (int j = i; j < ScreenCols; ++j) changed += Same(shown[j], want[j]) ? 0 : 1;
       // Sent one by one they would cost a byte each at least, in grey too.
@@ -373,20 +373,20 @@ void Renderer::SendRow(int row, const Cell* want, std::string& out) {
   int first = -1;
   int last = -1;
   int changed = 0;
-  int new_chars = 0;
+  int newChars = 0;
   int changes[ScreenCols];
   for (int i = NextDiff(shown, want, 0); i < ScreenCols; i = NextDiff(shown, want, i + 1)) {
     if (first < 0) first = i;
     last = i;
     changes[changed++] = i;
-    if (shown[i].Ch != want[i].Ch) ++new_chars;
+    if (shown[i].Ch != want[i].Ch) ++newChars;
   }
   if (changed == 0) return;
   // A row only recoloured, as the cursor line is, has nothing a shift could keep, nor has
   // one of blanks, as after a clear.
   const bool blank =
       std::all_of(shown + first, shown + ScreenCols, [](Cell c) { return Same(c, Blank); });
-  const int shift = new_chars >= ShiftWorthCells && !blank
+  const int shift = newChars >= ShiftWorthCells && !blank
                         ? FindShift(shown, want, first, changes, changed, LastShift_)
                         : 0;
   if (shift == 0) {
@@ -398,7 +398,7 @@ void Renderer::SendRow(int row, const Cell* want, std::string& out) {
   // a byte a cell at least: the shortest is sent.
   const Pen start = Pen_;
   std::string* best = nullptr;
-  Pen best_end{};
+  Pen bestEnd{};
   bool shifted = true;
   auto attempt = [&](int end) {
     std::string& tried = RowTries_[best == &RowTries_[0] ? 1 : 0];
@@ -412,25 +412,25 @@ void Renderer::SendRow(int row, const Cell* want, std::string& out) {
     }
     if (!best || tried.size() < best->size()) {
       best = &tried;
-      best_end = Pen_;
+      bestEnd = Pen_;
       shifted = end != 0;
     }
   };
   attempt(ScreenCols);
   const int end = last + 1;
   if (end < ScreenCols && end - std::abs(shift) > first) {
-    bool tail_differs = false;
-    for (int i = end; i < ScreenCols && !tail_differs; ++i)
-      tail_differs = !Same(ShiftedCell(shown, first, shift, i), want[i]);
-    if (tail_differs) attempt(end);
+    bool tailDiffers = false;
+    for (int i = end; i < ScreenCols && !tailDiffers; ++i)
+      tailDiffers = !Same(ShiftedCell(shown, first, shift, i), want[i]);
+    if (tailDiffers) attempt(end);
   }
   // Alone, each changed cell costs a byte at least, but an erase can do those of a blank end.
-  int blank_from = ScreenCols;
-  while (blank_from > 0 && Same(want[blank_from - 1], Blank)) --blank_from;
+  int blankFrom = ScreenCols;
+  while (blankFrom > 0 && Same(want[blankFrom - 1], Blank)) --blankFrom;
   int least = 0;
   for (int i = first; i <= last; ++i) {
     if (Same(shown[i], want[i])) continue;
-    if (i >= blank_from) {
+    if (i >= blankFrom) {
       least += 3;
       break;
     }
@@ -439,24 +439,24 @@ void Renderer::SendRow(int row, const Cell* want, std::string& out) {
   if (static_cast<std::size_t>(least) < best->size()) attempt(0);
   if (shifted) LastShift_ = shift;
   out += *best;
-  Pen_ = best_end;
+  Pen_ = bestEnd;
   std::copy(want, want + ScreenCols, shown);
 }
 
-void Renderer::SendRows(const Cells& want, std::uint32_t rows, int last_row, std::string& out) {
+void Renderer::SendRows(const Cells& want, std::uint32_t rows, int lastRow, std::string& out) {
   // The row the cursor ends on goes last, so that the cursor has little way to go.
   auto send = [&](int row) {
     if (rows & (1u << row))
       SendRow(row, &want[static_cast<std::size_t>((row - 1) * ScreenCols)], out);
   };
   for (int row = 1; row <= ScreenRows; ++row)
-    if (row != last_row) send(row);
-  send(last_row);
+    if (row != lastRow) send(row);
+  send(lastRow);
 }
 
-void Renderer::Render(const Cells& cells, int cursor_col, int cursor_row, std::string& out) {
-  cursor_col = std::clamp(cursor_col, 1, ScreenCols);
-  cursor_row = std::clamp(cursor_row, 1, ScreenRows);
+void Renderer::Render(const Cells& cells, int cursorCol, int cursorRow, std::string& out) {
+  cursorCol = std::clamp(cursorCol, 1, ScreenCols);
+  cursorRow = std::clamp(cursorRow, 1, ScreenRows);
   // The cells as they show: the blink bit dropped, byte 0 the blank it looks like. A row
   // that is byte for byte what the terminal shows is that already.
   int blanked = 0;
@@ -490,38 +490,38 @@ void Renderer::Render(const Cells& cells, int cursor_col, int cursor_row, std::s
     Last_.fill(Blank);
     Pen_ = Pen{Grey, 0, 0};
     Full_ = false;
-    SendRows(Want_, AllRows, cursor_row, out);
+    SendRows(Want_, AllRows, cursorRow, out);
   } else if (blanked >= ClearWorthCells) {
     // The changes, or a clear and the cells that are not blank: the shorter is sent. The
     // clear costs a byte for each of those cells at least.
     const Pen start = Pen_;
-    const int start_shift = LastShift_;
+    const int startShift = LastShift_;
     FrameTries_[0].clear();
-    SendRows(Want_, dirty, cursor_row, FrameTries_[0]);
+    SendRows(Want_, dirty, cursorRow, FrameTries_[0]);
     const auto least = static_cast<std::size_t>(
         std::count_if(Want_.begin(), Want_.end(), [](Cell c) { return !Same(c, Blank); }));
     if (FrameTries_[0].size() <= least) {
       out += FrameTries_[0];
     } else {
-      const Pen changes_end = Pen_;
-      const int changes_shift = LastShift_;
+      const Pen changesEnd = Pen_;
+      const int changesShift = LastShift_;
       Pen_ = start;
-      LastShift_ = start_shift;
+      LastShift_ = startShift;
       FrameTries_[1].clear();
       ClearScreen(FrameTries_[1]);
-      SendRows(Want_, AllRows, cursor_row, FrameTries_[1]);
+      SendRows(Want_, AllRows, cursorRow, FrameTries_[1]);
       if (FrameTries_[0].size() <= FrameTries_[1].size()) {
         out += FrameTries_[0];
-        Pen_ = changes_end;
-        LastShift_ = changes_shift;
+        Pen_ = changesEnd;
+        LastShift_ = changesShift;
       } else {
         out += FrameTries_[1];
       }
     }
   } else {
-    SendRows(Want_, dirty, cursor_row, out);
+    SendRows(Want_, dirty, cursorRow, out);
   }
-  MoveTo(cursor_col, cursor_row, out);
+  MoveTo(cursorCol, cursorRow, out);
 }
 
 void Renderer::SmallNotice(int cols, int rows, std::string& out) {

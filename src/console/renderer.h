@@ -30,8 +30,8 @@ class Renderer {
   void Invalidate() { Full_ = true; }
 
   // Appends to out the bytes that turn the last frame into this one and put the terminal
-  // cursor at column cursor_col, row cursor_row (from 1).
-  void Render(const Cells& cells, int cursor_col, int cursor_row, std::string& out);
+  // cursor at column cursorCol, row cursorRow (from 1).
+  void Render(const Cells& cells, int cursorCol, int cursorRow, std::string& out);
   void Render(const Screen& screen, std::string& out) {
     Render(screen.Cells(), screen.WhereX(), screen.WhereY(), out);
   }
@@ -53,7 +53,7 @@ class Renderer {
 
   void ClearScreen(std::string& out);
   // Sends the rows of the set (bit n for row n) where want differs from what shows.
-  void SendRows(const Cells& want, std::uint32_t rows, int last_row, std::string& out);
+  void SendRows(const Cells& want, std::uint32_t rows, int lastRow, std::string& out);
   void SendRow(int row, const Cell* want, std::string& out);
   void SendShifted(int row, Cell* shown, const Cell* want, int first, int shift, int end,
                    std::string& out);

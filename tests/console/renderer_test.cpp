@@ -93,20 +93,20 @@ void RandomShifts(Screen& s, Rng& rng) {
     const int k = Pick(rng, 0, 2) == 0 ? Pick(rng, 1, 79) : Pick(rng, 1, 3);
     return Pick(rng, 0, 1) == 0 ? k : -k;
   };
-  auto end_col = [&rng](int lo) {
+  auto endCol = [&rng](int lo) {
     const int n = Pick(rng, 0, 2);
     return n == 0 ? ScreenCols : n == 1 ? std::max(lo, ScreenCols - 1) : Pick(rng, lo, ScreenCols);
   };
   if (Pick(rng, 0, 2) == 0) {
     const int by = amount();
-    const int to = end_col(4);
+    const int to = endCol(4);
     for (int row = 3; row <= 12; ++row) ShiftRow(s, row, 4, to, by, rng);
     return;
   }
   for (int n = Pick(rng, 1, 5); n > 0; --n) {
     const int k = Pick(rng, 0, 2);
     const int from = k == 0 ? 1 : k == 1 ? 4 : Pick(rng, 1, ScreenCols);
-    ShiftRow(s, Pick(rng, 1, ScreenRows), from, end_col(from), amount(), rng);
+    ShiftRow(s, Pick(rng, 1, ScreenRows), from, endCol(from), amount(), rng);
   }
 }
 
@@ -272,7 +272,7 @@ struct Staff {
     }
   }
 
-  void Draw(Screen& s, int view_left, int cursor_col) const {
+  void Draw(Screen& s, int viewLeft, int cursorCol) const {
     s.SetColours(0, 7);
     s.ClearRect(1, 1, ScreenCols, 1);
     s.GotoXY(5, 1);
@@ -284,12 +284,12 @@ struct Staff {
       s.SetCell(2, row, Cell{' ', 0x07});
       s.SetCell(3, row, Cell{'|', 0x07});
       for (int col = 4; col <= 79; ++col) {
-        const auto ch = static_cast<std::uint8_t>(Lines[line][view_left + col - 5]);
+        const auto ch = static_cast<std::uint8_t>(Lines[line][viewLeft + col - 5]);
         s.SetCell(col, row, Cell{ch, attr});
       }
       s.SetCell(80, row, Cell{' ', 0x07});
     }
-    const int col = cursor_col - view_left + 4;
+    const int col = cursorCol - viewLeft + 4;
     s.SetCell(col, CursorLine + 3, Cell{s.GetCell(col, CursorLine + 3).Ch, MakeAttr(15, 2)});
     s.GotoXY(col, CursorLine + 3);
   }
@@ -301,7 +301,7 @@ struct Staff {
 TEST(Renderer, MovedRowsAreShiftedInTheTerminal) {
   struct Case {
     const char* What;
-    int View;  // view column before and after
+    int View;  // the view's first song column, before and after
     int ViewAfter;
     int EditCol;      // a column inserted (positive) or deleted (negative) on every line
     std::string Seq;  // the shift the terminal is sent
@@ -311,7 +311,7 @@ TEST(Renderer, MovedRowsAreShiftedInTheTerminal) {
       {"Right at the edge", 1, 2, 0, "\x1b[P", 200},
       {"Ctrl-Right at the edge", 1, 4, 0, "\x1b[3P", 230},
       {"PgDn", 40, 60, 0, "\x1b[20P", 420},
-      {"Left at the edge", 60, 59, 0, "\x1b[@", 260},
+      {"Left at the edge", 60, 59, 0, "\x1b[@", 210},
       {"PgUp", 60, 40, 0, "\x1b[20@", 480},
       {"Ins", 1, 1, 30, "\x1b[@", 200},
       {"Del", 1, 1, -30, "\x1b[P", 200},
@@ -340,16 +340,6 @@ TEST(Renderer, MovedRowsAreShiftedInTheTerminal) {
       ExpectOutsideBlank(vt, name);
       EXPECT_NE(out.find(c.Seq), std::string::npos) << name;
       EXPECT_LE(static_cast<int>(out.size()), c.MaxBytes) << name;
-      if (cols == 80) {
-        std::string shown;
-        for (char ch : out)
-          shown += ch == '\x1b' ? std::string("\\e")
-                   : ch == '\n' ? std::string("\\n")
-                   : ch == '\r' ? std::string("\\r")
-                   : ch == '\b' ? std::string("\\b")
-                                : std::string(1, ch);
-        printf("%s: %zu\n%s\n", c.What, out.size(), shown.c_str());
-      }
     }
   }
 }
@@ -386,15 +376,14 @@ TEST(Renderer, SmallNoticeIsCentred) {
   std::string out;
   r.SmallNotice(60, 20, out);
   vt.Feed(out);
-  auto row_text = [&vt](int row) {
+  auto rowText = [&vt](int row) {
     std::string t;
     for (int col = 1; col <= vt.Cols; ++col) AppendUtf8(t, vt.Char(col, row));
     return t;
   };
-  EXPECT_EQ(row_text(9),
-            std::string(17, ' ') + "FRETQUILL needs a terminal" + std::string(17, ' '));
-  EXPECT_EQ(row_text(10), std::string(20, ' ') + "of at least 80 x 25." + std::string(20, ' '));
-  EXPECT_EQ(row_text(11), std::string(20, ' ') + "This one is 60 x 20." + std::string(20, ' '));
+  EXPECT_EQ(rowText(9), std::string(17, ' ') + "FRETQUILL needs a terminal" + std::string(17, ' '));
+  EXPECT_EQ(rowText(10), std::string(20, ' ') + "of at least 80 x 25." + std::string(20, ' '));
+  EXPECT_EQ(rowText(11), std::string(20, ' ') + "This one is 60 x 20." + std::string(20, ' '));
 }
 
 }  // namespace
