@@ -25,6 +25,8 @@ constexpr int ShiftGain = 3;
 constexpr int ShiftWorthCells = 6;
 // Cells turned blank from which clearing the screen first is weighed against the changes.
 constexpr int ClearWorthCells = ScreenCols * ScreenRows / 4;
+// What the move past an erased run of blanks may cost, as the cursor stays at its start.
+constexpr int EraseMoveCost = 5;
 // Rows 1 to 25 as the bits of a row set.
 constexpr std::uint32_t AllRows = ((1u << ScreenRows) - 1) << 1;
 
@@ -312,6 +314,30 @@ bool Renderer::SendCells(int row, Cell* shown, const Cell* want, std::string& ou
         return out.size() <= budget;
       }
     }
+    if (want[i].Ch == ' ') {
+      // A run of blanks in one colour is erased rather than written, when that pays
+      // for the move after it.
+      int run = i;
+      int changed = 0;
+      int runEnd = i;
+      while (run < ScreenCols && Same(want[run], want[i])) {
+        if (!Same(shown[run], want[run])) {
+          ++changed;
+          runEnd = run + 1;
+        }
+        ++run;
+      }
+      const int n = runEnd - i;
+      if (changed >= CsiCost(n) + EraseMoveCost) {
+        MoveTo(col, row, out);
+        SetAttr(want[i].Attr, out);
+        AppendCsi(out, n, 'X');
+        std::fill(shown + i, shown + runEnd, want[i]);
+        if (out.size() > budget) return false;
+        i = runEnd - 1;
+        continue;
+      }
+    }
     if (Pen_.Row == row && Pen_.Col != 0 && Pen_.Col < col) {
       // The unchanged cells up to this one, written again if that is cheaper than moving
       // and they need no colour change.
@@ -338,7 +364,7 @@ bool Renderer::SendCells(int row, Cell* shown, const Cell* want, std::string& ou
 }
 
 void Renderer::SendShifted(int row, Cell* shown, const Cell* want, int first, int shift, int end,
-                           std::string& out) {
+                           bool ahead, std::string& out) {
   // Each as the terminal does it: deleted cells close up from the right and blanks come
   // in at column 80; inserted ones push cells past column 80, which must be blanks so
   // that nothing shows there on a wider terminal.
@@ -356,6 +382,15 @@ void Renderer::SendShifted(int row, Cell* shown, const Cell* want, int first, in
   };
   const int k = std::abs(shift);
   if (shift > 0) {
+    if (ahead) {
+      // Written at column 80, the cell the shift by one brings to column 79 needs no
+      // move after it.
+      MoveTo(ScreenCols, row, out);
+      SetAttr(want[ScreenCols - 2].Attr, out);
+      out += Cp437Utf8(want[ScreenCols - 2].Ch);
+      shown[ScreenCols - 1] = want[ScreenCols - 2];
+      Pen_.Col = 0;
+    }
     // Columns from end on come back where they were.
     op(first, k, 'P');
     if (end < ScreenCols) op(end - k, k, '@');
@@ -399,14 +434,14 @@ void Renderer::SendRow(int row, const Cell* want, std::string& out) {
   const Pen start = Pen_;
   std::string* best = nullptr;
   Pen bestEnd{};
-  bool shifted = true;
-  auto attempt = [&](int end) {
+  bool shifted = false;
+  auto attempt = [&](int end, bool ahead) {
     std::string& tried = RowTries_[best == &RowTries_[0] ? 1 : 0];
     tried.clear();
     Pen_ = start;
     std::copy(shown, shown + ScreenCols, SpareRow_.begin());
     if (end != 0) {
-      SendShifted(row, SpareRow_.data(), want, first, shift, end, tried);
+      SendShifted(row, SpareRow_.data(), want, first, shift, end, ahead, tried);
     } else if (!SendCells(row, SpareRow_.data(), want, tried, best->size())) {
       return;
     }
@@ -416,27 +451,26 @@ void Renderer::SendRow(int row, const Cell* want, std::string& out) {
       shifted = end != 0;
     }
   };
-  attempt(ScreenCols);
+  attempt(ScreenCols, false);
+  if (shift == 1 && !Same(want[ScreenCols - 2], Blank)) attempt(ScreenCols, true);
   const int end = last + 1;
   if (end < ScreenCols && end - std::abs(shift) > first) {
     bool tailDiffers = false;
     for (int i = end; i < ScreenCols && !tailDiffers; ++i)
       tailDiffers = !Same(ShiftedCell(shown, first, shift, i), want[i]);
-    if (tailDiffers) attempt(end);
+    if (tailDiffers) attempt(end, false);
   }
-  // Alone, each changed cell costs a byte at least, but an erase can do those of a blank end.
-  int blankFrom = ScreenCols;
-  while (blankFrom > 0 && Same(want[blankFrom - 1], Blank)) --blankFrom;
+  // Alone, each changed cell costs a byte at least, but an erase can do blanks for less.
   int least = 0;
-  for (int i = first; i <= last; ++i) {
-    if (Same(shown[i], want[i])) continue;
-    if (i >= blankFrom) {
-      least += 3;
-      break;
-    }
-    ++least;
+  bool blanks = false;
+  for (int i = 0; i < changed; ++i) {
+    if (want[changes[i]].Ch == ' ')
+      blanks = true;
+    else
+      ++least;
   }
-  if (static_cast<std::size_t>(least) < best->size()) attempt(0);
+  least += blanks ? 3 : 0;
+  if (static_cast<std::size_t>(least) < best->size()) attempt(0, false);
   if (shifted) LastShift_ = shift;
   out += *best;
   Pen_ = bestEnd;

@@ -55,8 +55,11 @@ class Renderer {
   // Sends the rows of the set (bit n for row n) where want differs from what shows.
   void SendRows(const Cells& want, std::uint32_t rows, int lastRow, std::string& out);
   void SendRow(int row, const Cell* want, std::string& out);
+  // Shifts the row's cells from index first on by shift (left when positive), those from
+  // end on kept in place, then sends what still differs. With ahead, a shift left by one
+  // has the cell it brings in written at column 80 first.
   void SendShifted(int row, Cell* shown, const Cell* want, int first, int shift, int end,
-                   std::string& out);
+                   bool ahead, std::string& out);
   // False, with the row left half sent, once out grows past budget.
   bool SendCells(int row, Cell* shown, const Cell* want, std::string& out,
                  std::size_t budget = std::string::npos);

@@ -229,6 +229,18 @@ TEST(Renderer, SendsTheFewestBytes) {
          s.GotoXY(1, 1);
        },
        "\x1b[4;4H\x1b[K\x1b[H"},
+      {"a run of blanks in a colour erased, not written",
+       [](Screen& s) {
+         s.GotoXY(1, 8);
+         s.Write(std::string(70, 'x'));
+         s.GotoXY(1, 1);
+       },
+       [](Screen& s) {
+         s.SetColours(15, 1);
+         s.ClearRect(5, 8, 70, 8);
+         s.GotoXY(1, 1);
+       },
+       "\x1b[8;5H\x1b[97;44m\x1b[66X\x1b[H"},
       {"down in the same column, and back along the row", [](Screen&) {},
        [](Screen& s) {
          s.SetCell(30, 10, Cell{'a', 0x07});
@@ -308,13 +320,13 @@ TEST(Renderer, MovedRowsAreShiftedInTheTerminal) {
     int MaxBytes;
   };
   const Case cases[] = {
-      {"Right at the edge", 1, 2, 0, "\x1b[P", 200},
+      {"Right at the edge", 1, 2, 0, "\x1b[P", 160},
       {"Ctrl-Right at the edge", 1, 4, 0, "\x1b[3P", 230},
       {"PgDn", 40, 60, 0, "\x1b[20P", 420},
       {"Left at the edge", 60, 59, 0, "\x1b[@", 210},
       {"PgUp", 60, 40, 0, "\x1b[20@", 480},
       {"Ins", 1, 1, 30, "\x1b[@", 200},
-      {"Del", 1, 1, -30, "\x1b[P", 200},
+      {"Del", 1, 1, -30, "\x1b[P", 150},
   };
   const Staff staff(7);
   for (const auto& c : cases) {
