@@ -314,9 +314,10 @@ bool Renderer::SendCells(int row, Cell* shown, const Cell* want, std::string& ou
         return out.size() <= budget;
       }
     }
-    if (want[i].Ch == ' ') {
-      // A run of blanks in one colour is erased rather than written, when that pays
-      // for the move after it.
+    if (want[i].Ch == ' ' && (want[i].Attr & 0x70) == 0) {
+      // A run of blanks on black is erased rather than written, when that pays for the
+      // move after it. Coloured runs are written: a pane capture of tmux leaves erased
+      // cells out, colour and all.
       int run = i;
       int changed = 0;
       int runEnd = i;

@@ -13,14 +13,15 @@ namespace fq {
 // bytes: per row, either the cells that differ, or the row's content first shifted in the
 // terminal (delete or insert character) when it moved left or right since the last frame,
 // as when the view scrolls; between two changed cells a cursor move or the unchanged cells
-// written again; an erase to the end of the row where the rest is blank; a clear of the
-// screen when most of it changed. Colour codes go out only where the colour changes, each
-// character as UTF-8 through the code page 437 table. Auto-wrap must be off, so that
+// written again; runs of blanks erased (to the end of the row, or n cells); a clear of the
+// screen when most of it turned blank. Colour codes go out only where the colour changes,
+// each character as UTF-8 through the code page 437 table. Auto-wrap must be off, so that
 // writing column 80 never scrolls.
 //
-// Clears, erases and shifts are sent in grey on black only: the cells they leave blank are
-// then known on any terminal, and the part of a terminal wider than 80 columns stays blank
-// and black. Pure: bytes out, no terminal access.
+// Erases take the current background colour, as on xterm, VTE, tmux and the Linux console.
+// Clears, erases to the end of the row and shifts are sent in grey on black only: the cells
+// they leave blank are then known on any terminal, and the part of a terminal wider than
+// 80 columns stays blank and black. Pure: bytes out, no terminal access.
 class Renderer {
  public:
   using Cells = std::array<Cell, ScreenCols * ScreenRows>;

@@ -229,18 +229,18 @@ TEST(Renderer, SendsTheFewestBytes) {
          s.GotoXY(1, 1);
        },
        "\x1b[4;4H\x1b[K\x1b[H"},
-      {"a run of blanks in a colour erased, not written",
+      {"a run of blanks on black erased, not written",
        [](Screen& s) {
          s.GotoXY(1, 8);
          s.Write(std::string(70, 'x'));
          s.GotoXY(1, 1);
        },
        [](Screen& s) {
-         s.SetColours(15, 1);
-         s.ClearRect(5, 8, 70, 8);
+         s.SetColours(14, 0);
+         s.ClearRect(5, 8, 69, 8);
          s.GotoXY(1, 1);
        },
-       "\x1b[8;5H\x1b[97;44m\x1b[66X\x1b[H"},
+       "\x1b[8;5H\x1b[93m\x1b[65X\x1b[H"},
       {"down in the same column, and back along the row", [](Screen&) {},
        [](Screen& s) {
          s.SetCell(30, 10, Cell{'a', 0x07});
