@@ -121,8 +121,9 @@ int PitchClassOf(std::uint8_t tuning);
 // The MIDI note of each string line's open string, by line 1..16 (0 for a text line).
 std::vector<int> OpenPitches(const Song& song);
 
-// The sounding pitch above the fretted one of a natural harmonic touched at fret.
-int NaturalHarmonicShift(int fret);
+// How far above the open string a natural harmonic touched at fret sounds: the nodes at
+// 12, 7, 5 (and 19, 24, 4, 9, 16) sound their partial, any other fret an octave above it.
+int NaturalHarmonicInterval(int fret);
 
 Timing BuildTiming(const Song& song, Tempo tempo = {});
 
