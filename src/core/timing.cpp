@@ -498,8 +498,10 @@ class SequenceBuilder {
     const InstrumentGroup& g = T_.Groups[s.Group];
     Track_ = index;
     Channel_ = static_cast<std::uint8_t>(ChannelOf(index));
-    Seq_.TrackNames.push_back(
-        g.Name + " " + std::string(LabelOf(static_cast<std::uint8_t>(s.Tuning)).substr(0, 2)));
+    std::string name = g.Name + " ";
+    for (char c : LabelOf(static_cast<std::uint8_t>(s.Tuning)))
+      if (c != ' ' && c != ':') name += c;
+    Seq_.TrackNames.push_back(name);
     Emit(0, ProgramChange, g.Program, 0);
     Cc(0, RpnCoarse, 0);
     Cc(0, RpnFine, 0);
