@@ -105,6 +105,9 @@ std::vector<Value> SplitOnBeats(int from, int to, int measureStart, int spb,
   return out;
 }
 
+// Overlapping lines of one kind a reader of MusicXML before 4.0 tells apart.
+constexpr int MaxLevel = 6;
+
 struct Spelling {
   char Step;
   int Alter;
@@ -387,12 +390,15 @@ class Writer {
     bool Final = false;  // the last thing the part writes
   };
 
-  std::string WavyStops() {
-    std::string out;
-    for (const auto& number : PendingWavyStops_) out += "<wavy-line type=\"stop\"" + number + "/>";
-    PendingWavyStops_.clear();
-    return out;
+  // One of the wavy lines waiting for a later note to end them.
+  std::string WavyStop() {
+    if (PendingWavyStops_.empty()) return {};
+    const int number = PendingWavyStops_.front();
+    PendingWavyStops_.erase(PendingWavyStops_.begin());
+    Wavy_.Release(number);
+    return "<wavy-line type=\"stop\"" + NumberAttr(number) + "/>";
   }
+  static std::string NumberAttr(int number) { return " number=\"" + std::to_string(number) + "\""; }
 
   void Elements(const Measure& m) {
     std::vector<Element> els;
@@ -431,11 +437,12 @@ class Writer {
 
     if (allRest) {
       DirectionsIn(m.Start, m.End);
-      const std::string stops = WavyStops();
+      const std::string stops = WavyStop();
       Out_ += "      <note><rest measure=\"yes\"/><duration>" + std::to_string(m.End - m.Start) +
               "</duration><voice>1</voice>" +
               (stops.empty() ? "" : "<notations><ornaments>" + stops + "</ornaments></notations>") +
               "</note>\n";
+      CommitLevels();
       return;
     }
     for (const Element& e : els) {
@@ -444,7 +451,7 @@ class Writer {
         Out_ += "      <note><rest/><duration>" + std::to_string(e.V.Duration) +
                 "</duration><voice>1</voice>";
         TypeOf(e.V);
-        const std::string stops = WavyStops();
+        const std::string stops = WavyStop();
         if (e.TupletStart || e.TupletStop || !stops.empty()) {
           Out_ += "<notations>";
           if (e.TupletStart) Out_ += "<tuplet type=\"start\" bracket=\"yes\"/>";
@@ -453,6 +460,7 @@ class Writer {
           Out_ += "</notations>";
         }
         Out_ += "</note>\n";
+        CommitLevels();
         continue;
       }
       if (e.Struck && std::any_of(e.C->Notes.begin(), e.C->Notes.end(),
@@ -461,6 +469,7 @@ class Writer {
             "      <direction placement=\"above\"><direction-type><words>P.M.</words>"
             "</direction-type><sound><play><mute>palm</mute></play></sound></direction>\n";
       for (std::size_t k = 0; k < e.C->Notes.size(); ++k) NoteOf(*e.C->Notes[k], e, k > 0);
+      CommitLevels();
     }
   }
 
@@ -487,37 +496,50 @@ class Writer {
       Out_ += "<notehead>x</notehead>";
 
     Out_ += "<notations>";
-    const std::string number = " number=\"" + std::to_string(std::min(s.Number, 16)) + "\"";
     if (tieStop) Out_ += "<tied type=\"stop\"/>";
     if (tieStart) Out_ += "<tied type=\"start\"/>";
     if (tupletStart) Out_ += "<tuplet type=\"start\" bracket=\"yes\"/>";
     if (tupletStop) Out_ += "<tuplet type=\"stop\"/>";
-    const bool slideFrom =
-        n.SlideIn != SlideKind::None && n.LegatoIn == LegatoKind::None && HasNoteBefore(n);
-    if (struck && slideFrom) Out_ += "<slide type=\"stop\"" + number + "/>";
-    const bool slideTo = n.SlideOut != SlideKind::None && n.SlideTarget >= 0;
-    if (lastPiece && slideTo) Out_ += "<slide type=\"start\"" + number + " line-type=\"solid\"/>";
-    // A vibrato's wavy line ends on the note's last tied piece, or else on the next thing
-    // written, since a line that starts and stops on one note is read by few programs.
-    std::string ornaments = inChord ? std::string() : WavyStops();
-    if (struck && n.Vibrato) ornaments += "<wavy-line type=\"start\"" + number + "/>";
-    if (n.Vibrato && lastPiece) {
-      if (!struck || e.Final)
-        ornaments += "<wavy-line type=\"stop\"" + number + "/>";
-      else
-        PendingWavyStops_.push_back(number);
+    if (struck) StopAt(n, SlideStops_, Slides_, "<slide type=\"stop\"", "/>");
+    if (lastPiece && n.SlideOut != SlideKind::None && n.SlideTarget >= 0)
+      StartTo(n, SlideStops_, Slides_, "<slide type=\"start\"", " line-type=\"solid\"/>");
+    // A vibrato's wavy line ends on the note's last tied piece, or else on a later note:
+    // a line that starts and stops on one note, or two lines ending on one note, are lost
+    // on some readers, so each note carries one wavy line at most.
+    std::string ornaments;
+    bool wavyDone = false;
+    if (struck && n.Vibrato) {
+      const int wavy = Wavy_.Take();
+      if (wavy > 0) {
+        ornaments += "<wavy-line type=\"start\"" + NumberAttr(wavy) + "/>";
+        OpenWavy_[&n] = wavy;
+        wavyDone = true;
+      }
     }
+    if (n.Vibrato && lastPiece && OpenWavy_.count(&n) != 0) {
+      const int wavy = OpenWavy_[&n];
+      OpenWavy_.erase(&n);
+      if (!wavyDone || e.Final) {
+        ornaments += "<wavy-line type=\"stop\"" + NumberAttr(wavy) + "/>";
+        Wavy_.Release(wavy);
+        wavyDone = true;
+      } else {
+        PendingWavyStops_.push_back(wavy);
+      }
+    }
+    if (!wavyDone) ornaments += WavyStop();
     if (struck && n.Tremolo) ornaments += "<tremolo type=\"single\">2</tremolo>";
     if (!ornaments.empty()) Out_ += "<ornaments>" + ornaments + "</ornaments>";
     Out_ += "<technical><string>" + std::to_string(s.Number) + "</string><fret>" +
             std::to_string(n.Fret) + "</fret>";
-    if (struck && n.LegatoIn != LegatoKind::None)
-      Out_ += n.LegatoIn == LegatoKind::HammerOn ? "<hammer-on type=\"stop\"" + number + "/>"
-                                                 : "<pull-off type=\"stop\"" + number + "/>";
-    if (lastPiece && n.LegatoOut != LegatoKind::None)
-      Out_ += n.LegatoOut == LegatoKind::HammerOn
-                  ? "<hammer-on type=\"start\"" + number + ">H</hammer-on>"
-                  : "<pull-off type=\"start\"" + number + ">P</pull-off>";
+    if (struck && n.LegatoIn == LegatoKind::HammerOn)
+      StopAt(n, HammerStops_, Hammers_, "<hammer-on type=\"stop\"", "/>");
+    if (struck && n.LegatoIn == LegatoKind::PullOff)
+      StopAt(n, PullStops_, Pulls_, "<pull-off type=\"stop\"", "/>");
+    if (lastPiece && n.LegatoOut == LegatoKind::HammerOn && HasNoteAfter(n))
+      StartTo(n, HammerStops_, Hammers_, "<hammer-on type=\"start\"", ">H</hammer-on>");
+    if (lastPiece && n.LegatoOut == LegatoKind::PullOff && HasNoteAfter(n))
+      StartTo(n, PullStops_, Pulls_, "<pull-off type=\"start\"", ">P</pull-off>");
     if (struck) Bends(n);
     if (struck && n.Harmonic == HarmonicKind::Natural)
       Out_ += "<harmonic><natural/><touching-pitch/></harmonic>";
@@ -545,6 +567,61 @@ class Writer {
   }
 
   bool HasNoteBefore(const Note& n) const { return &T_.Strings[n.String].Notes.front() != &n; }
+  bool HasNoteAfter(const Note& n) const { return &T_.Strings[n.String].Notes.back() != &n; }
+
+  // Lines that may overlap (slides, hammer-ons, wavy lines) are told apart by number. Readers
+  // of MusicXML before 4.0 allow six; a number freed by a stop is taken again only after the
+  // element that stopped it, so no line stops and starts on one number in one note.
+  class Levels {
+   public:
+    // The free number after the one taken last, so a number is not taken again at once
+    // (a reader may count a line as running until the end of the note that stops it).
+    int Take() {
+      for (int i = 1; i <= MaxLevel; ++i) {
+        const int k = (Last_ + i - 1) % MaxLevel + 1;
+        if (!Used_[k]) {
+          Used_[k] = true;
+          Last_ = k;
+          return k;
+        }
+      }
+      return 0;
+    }
+    void Release(int k) { Released_.push_back(k); }
+    void Commit() {
+      for (int k : Released_) Used_[k] = false;
+      Released_.clear();
+    }
+
+   private:
+    bool Used_[MaxLevel + 1] = {};
+    int Last_ = 0;
+    std::vector<int> Released_;
+  };
+
+  // Starts a line from n to the next note on its string, which stops it.
+  void StartTo(const Note& n, std::map<const Note*, int>& stops, Levels& levels,
+               std::string_view open, std::string_view close) {
+    const int k = levels.Take();
+    if (k == 0) return;
+    stops[&n + 1] = k;
+    Out_ += open;
+    Out_ += NumberAttr(k);
+    Out_ += close;
+  }
+  void StopAt(const Note& n, std::map<const Note*, int>& stops, Levels& levels,
+              std::string_view open, std::string_view close) {
+    const auto it = stops.find(&n);
+    if (it == stops.end()) return;
+    Out_ += open;
+    Out_ += NumberAttr(it->second);
+    Out_ += close;
+    levels.Release(it->second);
+    stops.erase(it);
+  }
+  void CommitLevels() {
+    for (Levels* l : {&Slides_, &Hammers_, &Pulls_, &Wavy_}) l->Commit();
+  }
 
   void Bends(const Note& n) {
     double at = 0;
@@ -574,7 +651,10 @@ class Writer {
   std::vector<Word> Directions_;
   std::size_t NextDirection_ = 0;
   std::size_t NextChord_ = 0;
-  std::vector<std::string> PendingWavyStops_;
+  std::vector<int> PendingWavyStops_;
+  std::map<const Note*, int> OpenWavy_;
+  Levels Slides_, Hammers_, Pulls_, Wavy_;
+  std::map<const Note*, int> SlideStops_, HammerStops_, PullStops_;
 };
 
 }  // namespace

@@ -233,7 +233,8 @@ void LayGroups(const Song& song, Timing& t) {
   const std::vector<int> open = OpenPitches(song);
   int guitars = 0, basses = 0;
   std::vector<int> textBefore;
-  for (int line = 1; line <= song.LineCount; ++line) {
+  const int count = std::clamp<int>(song.LineCount, 0, MaxLines);
+  for (int line = 1; line <= count; ++line) {
     if (!song.IsStringLine(line)) {
       if (t.Groups.empty())
         textBefore.push_back(line);

@@ -164,19 +164,19 @@ const XmlCase XmlCases[] = {
      [] {
        return Guitar({"", "", "", "", "-/5--5/7--7\\5--5\\-", ""});
      },
-     {"<scoop/>", "<falloff/>", "<slide type=\"start\" number=\"5\" line-type=\"solid\"/>",
-      "<slide type=\"stop\" number=\"5\"/><technical><string>5</string><fret>7</fret>",
-      "<slide type=\"stop\" number=\"5\"/><technical><string>5</string><fret>5</fret>"},
+     {"<scoop/>", "<falloff/>", "<slide type=\"start\" number=\"1\" line-type=\"solid\"/>",
+      "<slide type=\"stop\" number=\"1\"/><technical><string>5</string><fret>7</fret>",
+      "<slide type=\"stop\" number=\"2\"/><technical><string>5</string><fret>5</fret>"},
      {"<doit/>", "<plop/>"},
      {"<rest/>", Note("D", 3, 1, "eighth", 5, 5) + ".*<scoop/>"}},
     {"HammerOnPullOff",
      [] {
        return Guitar({"", "", "5h7p5-", "", "", ""});
      },
-     {"<hammer-on type=\"start\" number=\"3\">H</hammer-on>",
-      "<hammer-on type=\"stop\" number=\"3\"/>",
-      "<pull-off type=\"start\" number=\"3\">P</pull-off>",
-      "<pull-off type=\"stop\" number=\"3\"/>"},
+     {"<hammer-on type=\"start\" number=\"1\">H</hammer-on>",
+      "<hammer-on type=\"stop\" number=\"1\"/>",
+      "<pull-off type=\"start\" number=\"1\">P</pull-off>",
+      "<pull-off type=\"stop\" number=\"1\"/>"},
      {},
      {}},
     {"BendReleaseWhammy",
@@ -307,6 +307,7 @@ class NotationProgram : public ::testing::Test {
         &log);
     EXPECT_EQ(rc, 0) << log;
     EXPECT_THAT(log, Not(HasSubstr("Error"))) << log;
+    EXPECT_THAT(log, Not(HasSubstr("not a valid MusicXML file"))) << log;
     return ReadText(out);
   }
 
@@ -373,6 +374,23 @@ TEST_F(NotationProgram, OpensTheBassOfGuitarAndBassAsItsOwnStaff) {
   const std::string bass = mscx.substr(second, mscx.find("</StringData>", second) - second);
   EXPECT_THAT(All(bass, "<string>(\\d+)</string>"), ::testing::ElementsAre("28", "33", "38", "43"));
   EXPECT_THAT(mscx, HasSubstr("<pitch>31</pitch>"));
+}
+
+// Every technique, several at once on a seven-string guitar, passes the program's own
+// check of the file against the MusicXML schema and reads without an error.
+TEST_F(NotationProgram, ReadsEveryTechniqueWithoutComplaint) {
+  auto song = Staff({{Text, "Am  G  C  la"},
+                     {e, "5~-5~-5/7-5h7p5|5b(7)-b(12)10-|"},
+                     {B, "5~-5~-7\\5-5h7--|!12!--'7'---|-"},
+                     {G, "5/7-5/7-5~--5~-|l(5)-r(5)-x--|"},
+                     {D, "5h7-5h7-5/7-5/7|{5}--5w(3)--|-"},
+                     {A, "5~-5/7-5h7-5~--|p(5/7)-0----|"},
+                     {E, "0--5~-5~-5/7-5|h7-5~-5~-5~-|"},
+                     {B, "5/7-5/7-5~-5~--|5h7-5h7-5/7|-"},
+                     {Text, "oh my oh my"}});
+  const std::string mscx = Convert(*song);
+  EXPECT_THAT(mscx, HasSubstr("<StaffType group=\"tablature\">"));
+  EXPECT_THAT(All(mscx, "<lines>(\\d+)</lines>"), ::testing::Contains("7"));
 }
 
 }  // namespace
