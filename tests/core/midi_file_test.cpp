@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -261,6 +262,95 @@ TEST(MidiRender, SynthesizersPlayItWithoutWarnings) {
   if (Installed("timidity"))
     check("timidity", "timidity -Ow -o " + dir.File("t.wav") + " " + mid, dir.File("t.wav"));
   if (!any) GTEST_SKIP() << "neither fluidsynth nor timidity is installed";
+}
+
+// A 16-bit PCM WAV file as mono samples.
+std::vector<float> ReadWav(const std::string& path, int& rate) {
+  const std::string b = ReadText(path);
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(
+        static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
+        static_cast<std::uint8_t>(b[at + 2]) << 16 | static_cast<std::uint8_t>(b[at + 3]) << 24);
+  };
+  auto u16 = [&](std::size_t at) {
+    return static_cast<int>(static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1])
+                                                                   << 8);
+  };
+  std::vector<float> out;
+  if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return out;
+  int channels = 1, bits = 16;
+  for (std::size_t at = 12; at + 8 <= b.size();) {
+    const std::string id = b.substr(at, 4);
+    const std::uint32_t size = u32(at + 4);
+    if (id == "fmt ") {
+      channels = u16(at + 10);
+      rate = static_cast<int>(u32(at + 12));
+      bits = u16(at + 22);
+    } else if (id == "data" && bits == 16) {
+      const std::size_t frames = std::min<std::size_t>(size, b.size() - at - 8) / (2 * channels);
+      for (std::size_t f = 0; f < frames; ++f) {
+        float sum = 0;
+        for (int c = 0; c < channels; ++c)
+          sum +=
+              static_cast<float>(static_cast<std::int16_t>(u16(at + 8 + (f * channels + c) * 2)));
+        out.push_back(sum / static_cast<float>(channels * 32768));
+      }
+    }
+    at += 8 + size + (size & 1);
+  }
+  return out;
+}
+
+// The fundamental frequency of the sound from a time on (the YIN difference method).
+double PitchAt(const std::vector<float>& x, int rate, double seconds) {
+  const std::size_t start = static_cast<std::size_t>(seconds * rate);
+  const int window = 4096, maxLag = rate / 50;
+  if (start + window + maxLag > x.size()) return 0;
+  std::vector<double> d(maxLag + 1, 0.0);
+  for (int lag = 1; lag <= maxLag; ++lag)
+    for (int j = 0; j < window; ++j) {
+      const double diff = x[start + j] - x[start + j + lag];
+      d[lag] += diff * diff;
+    }
+  double running = 0;
+  std::vector<double> norm(maxLag + 1, 1.0);
+  for (int lag = 1; lag <= maxLag; ++lag) {
+    running += d[lag];
+    norm[lag] = running > 0 ? d[lag] * lag / running : 1.0;
+  }
+  for (int lag = rate / 1000; lag < maxLag; ++lag) {
+    if (norm[lag] >= 0.15) continue;
+    while (lag + 1 < maxLag && norm[lag + 1] < norm[lag]) ++lag;
+    const double a = norm[lag - 1], b = norm[lag], c = norm[lag + 1];
+    const double shift = (a - c) / (2 * (a - 2 * b + c));
+    return rate / (lag + (std::isfinite(shift) ? shift : 0));
+  }
+  return 0;
+}
+
+// The General MIDI synthesizer sounds what the file says: the open A at 110 Hz, its
+// twelfth fret an octave up, and a bend of a whole step from fret 5 (D3) at E3, which it
+// reaches only if it took the pitch-bend range the file sets.
+TEST(MidiRender, NotesAndBendsSoundAtTheirFrequencies) {
+  const std::string font = "/usr/share/sounds/sf2/default-GM.sf2";
+  if (!Installed("fluidsynth") || ReadText(font).empty())
+    GTEST_SKIP() << "fluidsynth or its General MIDI sound font is not installed";
+  // At 60 beats a minute and three steps a beat, each bar of twelve columns lasts 4 s.
+  auto song = Staff({{A, "0-----------|12----------|5b(7)-------|"}});
+  TempDir dir;
+  WriteBytes(dir.File("a.mid"), ExportMidi(*song, {3, 60}));
+  std::string out;
+  ASSERT_EQ(RunCommand("fluidsynth -ni -F " + dir.File("a.wav") + " -r 44100 " + font + " " +
+                           dir.File("a.mid"),
+                       &out),
+            0)
+      << out;
+  int rate = 0;
+  const std::vector<float> samples = ReadWav(dir.File("a.wav"), rate);
+  ASSERT_EQ(rate, 44100);
+  EXPECT_NEAR(PitchAt(samples, rate, 1.0), 110.0, 1.1);
+  EXPECT_NEAR(PitchAt(samples, rate, 5.0), 220.0, 2.2);
+  EXPECT_NEAR(PitchAt(samples, rate, 10.0), 164.81, 1.65);
 }
 
 // The sequence the writer and the synthesizer share: how each technique sounds.
