@@ -200,18 +200,6 @@ struct Measure {
   TimeSignature Time;
 };
 
-// The time signature of a measure of length steps, if one writes it.
-bool TimeOf(int length, int spb, TimeSignature& time) {
-  for (int type : {4, 8, 16}) {
-    if ((length * (type / 4)) % spb != 0) continue;
-    const int beats = length * (type / 4) / spb;
-    if (beats < 1 || beats > 32) return false;
-    time = {beats, type};
-    return true;
-  }
-  return false;
-}
-
 std::vector<Measure> MeasuresOf(const Timing& t) {
   const int spb = t.Speed.StepsPerBeat;
   const int regular = t.Time.Beats * spb * 4 / t.Time.BeatType;
@@ -239,7 +227,8 @@ std::vector<Measure> MeasuresOf(const Timing& t) {
       m.NewTime = true;
       m.Time = t.Time;
       current = t.Time;
-    } else if (len != currentLen && !(last && len < currentLen) && TimeOf(len, spb, time)) {
+    } else if (len != currentLen && !(last && len < currentLen) &&
+               TimeSignatureOf(len, spb, time)) {
       m.NewTime = true;
       m.Time = time;
       current = time;

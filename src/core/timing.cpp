@@ -369,7 +369,7 @@ Timing BuildTiming(const Song& song, Tempo tempo) {
   int lastColumn = length;
   for (const auto& s : t.Strings)
     for (int col = scanEnd; col > lastColumn; --col)
-      if (song.At(s.Line, col) != '-') {
+      if (const std::uint8_t c = song.At(s.Line, col); c != '-' && c != ' ' && c != 0) {
         lastColumn = col;
         break;
       }
@@ -405,17 +405,19 @@ Timing BuildTiming(const Song& song, Tempo tempo) {
     }
   }
 
-  if (!t.Bars.empty()) {
-    const int len = t.Bars.front();
-    const int spb = t.Speed.StepsPerBeat;
-    for (int type : {4, 8, 16}) {
-      if ((len * (type / 4)) % spb != 0) continue;
-      const int beats = len * (type / 4) / spb;
-      if (beats >= 1 && beats <= 32) t.Time = {beats, type};
-      break;
-    }
-  }
+  if (!t.Bars.empty()) TimeSignatureOf(t.Bars.front(), t.Speed.StepsPerBeat, t.Time);
   return t;
+}
+
+bool TimeSignatureOf(int steps, int stepsPerBeat, TimeSignature& time) {
+  for (int type : {4, 8, 16}) {
+    if ((steps * (type / 4)) % stepsPerBeat != 0) continue;
+    const int beats = steps * (type / 4) / stepsPerBeat;
+    if (beats < 1 || beats > 32) return false;
+    time = {beats, type};
+    return true;
+  }
+  return false;
 }
 
 namespace {

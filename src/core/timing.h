@@ -99,6 +99,10 @@ struct TimeSignature {
   int BeatType = 4;
 };
 
+// The time signature of a bar of steps: in quarters, else eighths, else sixteenths, of at
+// most 32 beats; false when none writes it.
+bool TimeSignatureOf(int steps, int stepsPerBeat, TimeSignature& time);
+
 // The song in time: what the MIDI file, playback and MusicXML all read.
 struct Timing {
   Tempo Speed;
