@@ -33,7 +33,8 @@ inline bool Installed(const std::string& program) {
 // which a python3 earlier on PATH may not see); empty when none can.
 inline std::string PythonWith(const std::string& module) {
   for (const char* python : {"/usr/bin/python3", "python3"})
-    if (RunCommand(std::string(python) + " -c 'import " + module + "' >/dev/null") == 0) return python;
+    if (RunCommand(std::string(python) + " -c 'import " + module + "' >/dev/null") == 0)
+      return python;
   return {};
 }
 
