@@ -19,14 +19,24 @@ constexpr int JoinGap = 8;
 
 }  // namespace
 
+namespace {
+
+bool Joins(StepKind kind) {
+  return kind == StepKind::Typing || kind == StepKind::Erase;
+}
+
+}  // namespace
+
 EditPlace PlaceOf(const EditorState& ed) {
-  return {ed.CursorCol, ed.CursorLine, ed.ViewLeft};
+  return {ed.CursorCol, ed.CursorLine, ed.ViewLeft, ed.TechniqueMode, ed.TechniqueRepeat};
 }
 
 void PutPlace(EditorState& ed, const EditPlace& place) {
   ed.CursorCol = static_cast<std::int16_t>(place.CursorCol);
   ed.CursorLine = static_cast<std::int16_t>(place.CursorLine);
   ed.ViewLeft = static_cast<std::uint16_t>(place.ViewLeft);
+  ed.TechniqueMode = static_cast<std::uint8_t>(place.TechniqueMode);
+  ed.TechniqueRepeat = static_cast<std::uint8_t>(place.TechniqueRepeat);
 }
 
 History::History(int maxSteps, std::size_t maxBytes)
@@ -46,20 +56,18 @@ void History::Clear(bool saved) {
   PendingShift_ = -1;
 }
 
-void History::BeginStep(StepKind kind, const Song& song, const EditorState& ed,
-                        bool continuesTyping) {
+void History::BeginStep(StepKind kind, const Song& song, const EditorState& ed, bool continuesRun) {
   if (Open_) EndStep(song, ed);
   Open_ = true;
   Watch_ = Watch{};
   PendingShift_ = -1;
-  Joined_ = continuesTyping && kind == StepKind::Typing && Joinable_ && Pos_ == StepCount() &&
-            !Steps_.empty() && Steps_.back().Kind == StepKind::Typing && !AtSaved();
+  Joined_ = continuesRun && Joins(kind) && Joinable_ && Pos_ == StepCount() && !Steps_.empty() &&
+            Steps_.back().Kind == kind && !AtSaved();
   if (Joined_) {
     Work_ = std::move(Steps_.back());
     Steps_.pop_back();
     --Pos_;
-    OpenFootprint_ = Footprint(Work_);
-    Bytes_ -= OpenFootprint_;
+    Bytes_ -= Footprint(Work_);
     return;
   }
   Work_ = Step{};
@@ -231,7 +239,7 @@ bool History::EndStep(const Song& song, const EditorState& ed) {
   Work_.Changes.shrink_to_fit();
   Work_.Bytes.shrink_to_fit();
   Bytes_ += Footprint(Work_);
-  Joinable_ = Work_.Kind == StepKind::Typing;
+  Joinable_ = Joins(Work_.Kind);
   Steps_.push_back(std::move(Work_));
   Work_ = Step{};
   ++Pos_;

@@ -13,7 +13,10 @@ namespace fq {
 
 // What a step of the history was, as the editor names its commands.
 enum class StepKind : std::uint8_t {
-  Typing,
+  Typing,  // characters and Spaces typed in a run
+  Erase,   // Backspaces in a run
+  Note,    // a fret with its technique marks
+  EndTechnique,
   InsertColumn,
   DeleteColumn,
   BarLine,
@@ -23,11 +26,14 @@ enum class StepKind : std::uint8_t {
   PasteOver,
 };
 
-// Where the cursor and the view stood before or after a step.
+// Where the cursor and the view stood before or after a step, and how far technique entry
+// had come, so that undoing a note half way through a bend starts the bend afresh.
 struct EditPlace {
   int CursorCol = 1;
   int CursorLine = 3;
   int ViewLeft = 1;
+  int TechniqueMode = 0;
+  int TechniqueRepeat = 0;
   friend bool operator==(const EditPlace&, const EditPlace&) = default;
 };
 
@@ -54,11 +60,11 @@ class History {
   // Forgets every step. The song as it stands is the saved one when saved is true.
   void Clear(bool saved);
 
-  // Opens a step. With continuesTyping, a Typing step joins the typing step before it when
-  // that one is the newest, nothing was undone, redone or saved since, and no other step
-  // came between; the joined step keeps its first place and takes the new last one.
-  void BeginStep(StepKind kind, const Song& song, const EditorState& ed,
-                 bool continuesTyping = false);
+  // Opens a step. With continuesRun, a Typing or Erase step joins the step before it when
+  // that one is of the same kind and the newest, nothing was undone, redone or saved since,
+  // and no other step came between; the joined step keeps its first place and takes the
+  // new last one. Whether the keys form a run (one line, no move between) is the caller's.
+  void BeginStep(StepKind kind, const Song& song, const EditorState& ed, bool continuesRun = false);
   // Cells first..last of one line, or of every line 1..LineCount, may change.
   void WatchCells(const Song& song, int line, int first, int last);
   void WatchColumns(const Song& song, int first, int last);
@@ -140,8 +146,7 @@ class History {
   std::size_t Bytes_ = 0;
   bool Open_ = false;
   bool Joined_ = false;    // the open step continues the newest one
-  bool Joinable_ = false;  // the newest step may take more typing
-  std::size_t OpenFootprint_ = 0;
+  bool Joinable_ = false;  // the newest step may take more keys of its run
   Step Work_;
   Watch Watch_;
   int PendingShift_ = -1;  // index in Work_.Changes of a shift still to read its new columns

@@ -327,7 +327,19 @@ TEST(History, TypingJoinsOnlyWhatTheCallerContinues) {
   d.Redo();
   d.Type("7");
   EXPECT_EQ(d.history.StepCount(), 5);  // or a redo
-  EXPECT_EQ(d.history.UndoCount(), 5);
+  // Backspaces make a run of their own.
+  auto erase = [&d] {
+    d.history.BeginStep(StepKind::Erase, d.song, d.ed, true);
+    d.history.WatchCells(d.song, d.ed.CursorLine, d.ed.CursorCol - 1, d.ed.CursorCol);
+    d.song.At(d.ed.CursorLine, --d.ed.CursorCol) = '-';
+    d.history.EndStep(d.song, d.ed);
+  };
+  erase();
+  erase();
+  EXPECT_EQ(d.history.StepCount(), 6);
+  d.Type("8");
+  EXPECT_EQ(d.history.StepCount(), 7);
+  EXPECT_EQ(d.history.UndoCount(), 7);
 }
 
 // A run of typing saved half way is two steps, so undo can stop at the saved state.
