@@ -6,6 +6,7 @@
 
 #include "commands/song_files.h"
 #include "support/fixture.h"
+#include "ui/window_stack.h"
 
 namespace fq::test {
 namespace {
@@ -40,8 +41,7 @@ class NewSongs : public ProgramTest {
   // The Custom Lines list as the open top window, as it is while the list runs.
   void OpenList() {
     const MenuDef& d = p.Win.MenuDefs[12];
-    ASSERT_TRUE(PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count,
-                           d.Items.data(), d.Title));
+    ASSERT_TRUE(PushWindow(p, d));
   }
   void SetSlots(std::array<std::string_view, 6> slots) {
     for (int i = 1; i <= 5; ++i) p.Win.MenuDefs[12].Items[i] = slots[i];

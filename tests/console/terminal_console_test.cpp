@@ -15,60 +15,12 @@
 #include <string>
 
 #include "console/vterm_screen.h"
+#include "support/pty.h"
 
 namespace fq {
 namespace {
 
-// A pseudo-terminal: the console gets the slave side, the test plays the terminal on
-// the master side.
-struct Pty {
-  int Master = -1;
-  int Slave = -1;
-
-  Pty(int cols, int rows) {
-    Master = posix_openpt(O_RDWR | O_NOCTTY);
-    grantpt(Master);
-    unlockpt(Master);
-    Slave = open(ptsname(Master), O_RDWR | O_NOCTTY);
-    SetSize(cols, rows);
-  }
-  ~Pty() {
-    close(Slave);
-    if (Master >= 0) close(Master);
-  }
-
-  void SetSize(int cols, int rows) {
-    winsize ws{};
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ioctl(Master, TIOCSWINSZ, &ws);
-  }
-
-  // Sends bytes as typed and waits until the console side can read them all.
-  void Type(std::string_view bytes) {
-    ASSERT_EQ(write(Master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    int waiting = 0;
-    for (int i = 0; i < 2000; ++i) {
-      ioctl(Slave, FIONREAD, &waiting);
-      if (waiting >= static_cast<int>(bytes.size())) return;
-      usleep(1000);
-    }
-    FAIL() << "typed bytes never arrived";
-  }
-
-  // Everything the console has written so far.
-  std::string Output() {
-    std::string out;
-    char buf[65536];
-    pollfd p{Master, POLLIN, 0};
-    while (poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) {
-      ssize_t n = read(Master, buf, sizeof buf);
-      if (n <= 0) break;
-      out.append(buf, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
-};
+using test::Pty;
 
 bool Contains(const std::string& s, std::string_view part) {
   return s.find(part) != std::string::npos;
@@ -157,7 +109,7 @@ TEST(TerminalConsole, ShowsTheScreenReadsKeysAndWaitsOutASmallTerminal) {
   ExpectShown(vt, s, "first frame");
   EXPECT_EQ(console->BytesWritten(), received);
 
-  pty.Type("\x1b[Ax\x7f\xc3\xa9\r");
+  ASSERT_TRUE(pty.Type("\x1b[Ax\x7f\xc3\xa9\r"));
   ASSERT_TRUE(console->KeyPressed());
   for (int key : {0, 72, int{'x'}, 8, 130, 13}) EXPECT_EQ(console->ReadKey(), key);
   EXPECT_FALSE(console->KeyPressed());
@@ -165,7 +117,7 @@ TEST(TerminalConsole, ShowsTheScreenReadsKeysAndWaitsOutASmallTerminal) {
   // Too small: the notice replaces the screen and keys are not delivered.
   pty.SetSize(60, 20);
   raise(SIGWINCH);
-  pty.Type("q");
+  ASSERT_TRUE(pty.Type("q"));
   EXPECT_FALSE(console->KeyPressed());
   vt.Resize(60, 20);
   show();

@@ -1,6 +1,7 @@
 #include <string>
 
-#include "editor/editor.h"
+#include "editor/key_loop.h"
+#include "editor/screen_draw.h"
 #include "support/fixture.h"
 
 namespace fq::test {
@@ -122,7 +123,7 @@ TEST_F(EditorScreen, FewerLinesWipeTheOldRowsBeforeTheRedraw) {
   RunEditor();
   p.Song.LineCount = 3;
   p.Ed.ClearStaffFlag = 1;
-  RedrawStaff(p);
+  RedrawStaff(p, false);
   EXPECT_EQ(Row(6), Pad(""));
   EXPECT_EQ(Row(18), Pad(""));
   EXPECT_EQ(p.Ed.ClearStaffFlag, 0);
@@ -134,14 +135,13 @@ TEST_F(EditorScreen, QuickRedrawsWhileKeysWaitAtMostSevenInARow) {
   // update string lines only and count up; the eighth redraw in a row is a full one.
   p.Song.At(4, 1) = 'x';
   p.Song.At(1, 1) = 'y';
-  con.Type("zzzz");
   for (int i = 1; i <= 7; ++i) {
-    RedrawStaff(p);
+    RedrawStaff(p, true);
     EXPECT_EQ(p.Ed.FastRedrawCount, i);
   }
   EXPECT_EQ(CharAt(4, 6), 'x');
   EXPECT_EQ(CharAt(4, 3), ' ');
-  RedrawStaff(p);
+  RedrawStaff(p, true);
   EXPECT_EQ(p.Ed.FastRedrawCount, 0);
   EXPECT_EQ(CharAt(4, 3), 'y');
   // The highlight's colours survive a redraw: only characters are stored.

@@ -4,8 +4,10 @@
 
 #include "console/fake_lp.h"
 #include "console/lp_printer.h"
-#include "editor/editor.h"
-#include "output/output.h"
+#include "editor/key_loop.h"
+#include "output/tab_output.h"
+#include "output/viewer.h"
+#include "shell/main_sequence.h"
 #include "support/fixture.h"
 
 namespace fq::test {

@@ -41,8 +41,12 @@ const char* FaultName(Fault f) {
                                     : "read-only";
 }
 
-void PrintTo(const Writer& w, std::ostream* os) { *os << w.Name; }
-void PrintTo(Fault f, std::ostream* os) { *os << FaultName(f); }
+void PrintTo(const Writer& w, std::ostream* os) {
+  *os << w.Name;
+}
+void PrintTo(Fault f, std::ostream* os) {
+  *os << FaultName(f);
+}
 
 // The working directory on a small disk of its own, so that it can be filled or made
 // read-only for real.

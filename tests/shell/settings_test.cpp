@@ -1,7 +1,9 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include <vector>
 
+#include "commands/settings_file.h"
+#include "shell/main_sequence.h"
 #include "support/fixture.h"
 #include "ui/message_box.h"
 

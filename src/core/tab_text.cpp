@@ -1,17 +1,11 @@
-#include <algorithm>
-#include <new>
+#include "core/tab_text.h"
 
-#include "output/output.h"
+#include <algorithm>
+
 #include "core/program.h"
-#include "ui/message_box.h"
 
 namespace fq {
 namespace {
-
-// Free memory the output commands want before they start: the text alone for Create, the
-// text and the viewer's page for View and Print.
-constexpr std::uint64_t MemoryForText = 51000;
-constexpr std::uint64_t MemoryForPage = 115000;
 
 // Header lines 2 to 12; line 1 is the file name.
 constexpr std::string_view HeaderLines[] = {
@@ -178,36 +172,6 @@ std::string TabFileName(std::string_view songName) {
 
 std::string BuildTabText(const Program& p) {
   return TabBuilder(p).Build(TabFileName(p.SongName()));
-}
-
-void OutputTab(Program& p, std::uint8_t mode) {
-  const bool withPage = mode == 2 || mode == 3;
-  if (p.Con.FreeMemory() < (withPage ? MemoryForPage : MemoryForText)) {
-    ShowMessageBoxUntilKey(p, 5, false);
-    p.Win.MenuState = MenuStateExit;
-    return;
-  }
-  OpenMessageBox(p, 2);
-  std::string text;
-  try {
-    text = BuildTabText(p);
-  } catch (const std::bad_alloc&) {
-    CloseMessageBox(p);
-    ShowMessageBoxUntilKey(p, 5, false);
-    p.Win.MenuState = MenuStateExit;
-    return;
-  }
-  CloseMessageBox(p);
-  if (mode == 1) {
-    const std::string name = TabFileName(p.SongName());
-    if (p.Con.Files.WriteFileAtomic(name, text.data(), text.size()) != 0)
-      ShowMessageBoxUntilKey(p, 1, true);
-  } else if (mode == 2) {
-    ViewTab(p, text);
-  } else if (mode == 3) {
-    PrintTab(p, text);
-  }
-  p.Win.MenuState = MenuStateExit;
 }
 
 }  // namespace fq
