@@ -25,10 +25,10 @@ void TypeNote(fq::History& h, fq::Song& s, fq::EditorState& ed, int i, bool cont
   if (ed.CursorCol > s.SongLength) s.SongLength = ed.CursorCol;
   s.At(ed.CursorLine, ed.CursorCol) = static_cast<std::uint8_t>('1' + i % 9);
   if (i % 3 == 0) s.At(ed.CursorLine, ed.CursorCol + 1) = static_cast<std::uint8_t>('0' + i % 10);
-  ed.CursorCol = static_cast<std::int16_t>(ed.CursorCol + 3);
+  ed.CursorCol = ed.CursorCol + 3;
   if (ed.CursorCol > 2990) {
     ed.CursorCol = 1;
-    ed.CursorLine = static_cast<std::int16_t>(4 + (ed.CursorLine - 3) % 6);
+    ed.CursorLine = 4 + (ed.CursorLine - 3) % 6;
   }
   h.EndStep(s, ed);
 }

@@ -42,6 +42,10 @@ class Console {
   // Free memory in bytes.
   virtual std::uint64_t FreeMemory() = 0;
 
+  // Hands a control sequence to the terminal itself rather than to the screen: the one
+  // that puts text on the system clipboard.
+  virtual void SendToTerminal(std::string_view sequence) { (void)sequence; }
+
  protected:
   // Moves keys that have arrived into Keys_. With block set, waits until at least one
   // key has arrived.

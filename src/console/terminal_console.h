@@ -65,6 +65,9 @@ class TerminalConsole : public Console {
   // The system's available memory: MemAvailable of /proc/meminfo, else sysinfo().
   std::uint64_t FreeMemory() override;
 
+  // Written at once: such a sequence neither moves the cursor nor changes the screen.
+  void SendToTerminal(std::string_view sequence) override { Write(sequence); }
+
  protected:
   void Fetch(bool block) override;
 

@@ -60,8 +60,7 @@ PasteResult PasteInserting(Song& song, const ColumnBlock& block, int col) {
     else
       std::memset(cells, song.LineFiller(line), static_cast<std::size_t>(n));
   }
-  song.SongLength =
-      static_cast<std::int16_t>(col <= song.SongLength ? song.SongLength + n : col + n - 1);
+  song.SongLength = col <= song.SongLength ? song.SongLength + n : col + n - 1;
   return PasteResult::Pasted;
 }
 
@@ -72,7 +71,7 @@ PasteResult PasteOver(Song& song, const ColumnBlock& block, int col) {
   const int lines = std::min(StaffLines(song), block.Lines);
   for (int line = 1; line <= lines; ++line)
     std::memcpy(song.Line(line) + (col - 1), block.Line(line), static_cast<std::size_t>(n));
-  song.SongLength = static_cast<std::int16_t>(std::max<int>(song.SongLength, col + n - 1));
+  song.SongLength = std::max<int>(song.SongLength, col + n - 1);
   return PasteResult::Pasted;
 }
 
@@ -88,8 +87,7 @@ void DeleteColumns(Song& song, int first, int last) {
     std::memmove(cells + (first - 1), cells + last, static_cast<std::size_t>(MaxColumns - last));
     std::memset(cells + (MaxColumns - n), song.LineFiller(line), static_cast<std::size_t>(n));
   }
-  if (first < song.SongLength)
-    song.SongLength = static_cast<std::int16_t>(std::max(song.SongLength - n, first));
+  if (first < song.SongLength) song.SongLength = std::max(song.SongLength - n, first);
 }
 
 std::string BlockText(const ColumnBlock& block) {

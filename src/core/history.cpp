@@ -32,9 +32,9 @@ EditPlace PlaceOf(const EditorState& ed) {
 }
 
 void PutPlace(EditorState& ed, const EditPlace& place) {
-  ed.CursorCol = static_cast<std::int16_t>(place.CursorCol);
-  ed.CursorLine = static_cast<std::int16_t>(place.CursorLine);
-  ed.ViewLeft = static_cast<std::uint16_t>(place.ViewLeft);
+  ed.CursorCol = place.CursorCol;
+  ed.CursorLine = place.CursorLine;
+  ed.ViewLeft = place.ViewLeft;
   ed.TechniqueMode = static_cast<std::uint8_t>(place.TechniqueMode);
   ed.TechniqueRepeat = static_cast<std::uint8_t>(place.TechniqueRepeat);
 }

@@ -103,10 +103,10 @@ class History {
 
  private:
   enum class ChangeType : std::uint8_t { Cells, ShiftRight, ShiftLeft };
-  // One change of a step; its bytes are Size bytes of the step's Bytes from Offset: for
-  // Cells the old run then the new run; for a shift first what it removed (the columns
-  // pushed out on the right, or the columns taken away), line by line, then what it
-  // brought in (the new columns, or the refilled tail columns).
+  // One change of a step, packed, since the history holds many thousands; its bytes are Size bytes
+  // of the step's Bytes from Offset: for Cells the old run then the new run; for a shift first what
+  // it removed (the columns pushed out on the right, or the columns taken away), line by line, then
+  // what it brought in (the new columns, or the refilled tail columns).
   struct Change {
     ChangeType Type;
     std::uint8_t Line;  // Cells: the line; shifts: the line count they worked on
@@ -118,7 +118,7 @@ class History {
   struct Step {
     StepKind Kind;
     EditPlace Before, After;
-    std::int16_t LengthBefore, LengthAfter;
+    int LengthBefore, LengthAfter;
     std::vector<Change> Changes;
     std::vector<std::uint8_t> Bytes;
   };

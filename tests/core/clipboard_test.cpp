@@ -17,12 +17,12 @@ std::uint8_t Stamp(int line, int col) {
 // apart, so a block out of place shows.
 Song Staff(int lines = 8, int songLength = 40) {
   Song s;
-  s.LineCount = static_cast<std::int16_t>(lines);
+  s.LineCount = lines;
   for (int line = 2; line <= lines - 1 && line <= 7; ++line) s.LineTuning[line] = 5;
   s.FillLines(MaxLines);
   for (int line = 1; line <= MaxLines; ++line)
     for (int col = 1; col <= MaxColumns; ++col) s.At(line, col) = Stamp(line, col);
-  s.SongLength = static_cast<std::int16_t>(songLength);
+  s.SongLength = songLength;
   return s;
 }
 

@@ -38,10 +38,10 @@ struct Desk {
 
   void Go(int line, int col) {
     moved = true;
-    ed.CursorLine = static_cast<std::int16_t>(line);
-    ed.CursorCol = static_cast<std::int16_t>(col);
-    if (col < ed.ViewLeft) ed.ViewLeft = static_cast<std::uint16_t>(col);
-    if (col > ed.ViewLeft + ViewWidth - 1) ed.ViewLeft = static_cast<std::uint16_t>(col - 75);
+    ed.CursorLine = line;
+    ed.CursorCol = col;
+    if (col < ed.ViewLeft) ed.ViewLeft = col;
+    if (col > ed.ViewLeft + ViewWidth - 1) ed.ViewLeft = col - 75;
   }
 
   // Characters typed at the cursor, one key at a time, joined into one typing step.
