@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "core/program.h"
 
@@ -34,6 +36,23 @@ inline void CheckInvariants(const Program& p) {
   if (p.Ed.CursorLine < 1 || p.Ed.CursorLine > p.Song.LineCount)
     Fail("CursorLine within 1..LineCount");
   if (p.Win.WindowDepth != 0) Fail("no window open while the editor waits");
+}
+
+// Undoing every step and redoing them all, then going back to where the history stood,
+// gives the song as it was.
+inline void CheckUndoRedo(Program& p) {
+  if (p.History.StepOpen()) return;
+  const auto now = std::make_unique<Song>(p.Song);
+  const int redo = p.History.RedoCount();
+  while (p.History.Undo(p.Song)) {
+  }
+  while (p.History.Redo(p.Song)) {
+  }
+  for (int i = 0; i < redo; ++i) p.History.Undo(p.Song);
+  if (std::memcmp(now->TabGrid, p.Song.TabGrid, sizeof now->TabGrid) != 0 ||
+      now->SongLength != p.Song.SongLength)
+    Fail("undo all and redo all give the song back");
+  if (p.History.MemoryBytes() > History::DefaultMaxBytes) Fail("the history within 8 MB");
 }
 
 }  // namespace fq::fuzz

@@ -75,6 +75,9 @@ class TerminalConsole : public Console {
 
   SoundSink& Sound() override { return *Sound_; }
 
+  // Written at once: such a sequence neither moves the cursor nor changes the screen.
+  void SendToTerminal(std::string_view sequence) override { Write(sequence); }
+
  protected:
   void Fetch(bool block) override;
   void FetchFor(int timeoutMs) override;

@@ -4,7 +4,9 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "core/clipboard.h"
 #include "core/editor_state.h"
+#include "core/history.h"
 #include "core/preferences.h"
 #include "core/song.h"
 #include "core/windows.h"
@@ -31,6 +33,9 @@ struct Program {
   WindowSystem Win;
   // What the windows' choices do: installed at start-up.
   Dispatcher Dispatch = nullptr;
+  // Undo and redo of the staff, and the columns last copied or cut.
+  fq::History History;
+  ColumnBlock Clipboard;
 
   Screen& Scr() { return Con.Scr; }
 
@@ -40,6 +45,12 @@ struct Program {
   ItemText& LoadNameItem() { return Win.MenuDefs[7].Items[1]; }
   // The current song name: characters 7 to 18 of the song name item, without trailing blanks.
   std::string SongName() const;
+
+  // The song as it stands has been written to its file: the history keeps its steps and
+  // knows this state as the saved one.
+  void SongSaved();
+  // A new or loaded song: nothing to undo or redo, no mark, nothing unsaved.
+  void SongReplaced();
 };
 
 }  // namespace fq

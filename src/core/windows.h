@@ -53,6 +53,7 @@ enum BoxId : std::uint8_t {
   PrintingBox = 3,
   DeviceErrorBox = 4,
   MemoryBox = 5,
+  PasteTooFarBox = 6,
 };
 
 // Window numbers the dispatcher receives for '+' and '-' in the Custom Lines list.

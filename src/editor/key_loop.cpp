@@ -3,6 +3,7 @@
 #include "core/program.h"
 #include "editor/columns.h"
 #include "editor/entry.h"
+#include "editor/history_keys.h"
 #include "editor/screen_draw.h"
 #include "ui/menu_bar.h"
 #include "ui/preference_items.h"
@@ -140,7 +141,10 @@ void ToggleFastNumbers(Program& p) {
   TogglePreference(p, 2, 4, nullptr);
 }
 
-void EditorKey(Program& p, KeyPress key) {
+namespace {
+
+// What a key does, as the editor has always done it.
+void KeyAction(Program& p, KeyPress key) {
   EditorState& ed = p.Ed;
   const std::uint8_t first = key.Char;
   ed.KeyConsumed = 0;
@@ -194,8 +198,15 @@ void EditorKey(Program& p, KeyPress key) {
     if (OnStringLine(p) && p.Prefs.FastNumbers == 1 && code >= Key::Alt1 && code <= Key::Alt0)
       EnterNote(p, static_cast<std::uint8_t>(code == Key::Alt0 ? 20 : 21 + (code - Key::Alt1)));
   }
+}
 
+}  // namespace
+
+void EditorKey(Program& p, KeyPress key) {
+  const KeyStep step = BeginKey(p, key);
+  if (!step.Done) KeyAction(p, key);
   ClampAndScroll(p);
+  EndKey(p, step);
 }
 
 void EditorPass(Program& p) {
@@ -231,6 +242,7 @@ void EditorDraw(Program& p, bool keysWaiting) {
     ed.UnhighlightLine = 0;
   }
   if (ed.RedrawFlag == 1 || ed.FastRedrawCount > 1) RedrawStaff(p, keysWaiting);
+  if (ed.Marking() || ed.MarkShown) DrawMark(p);
   DrawStatus(p);
   if (!keysWaiting) DrawCursorLine(p, Colour::Red);
 }

@@ -22,7 +22,7 @@ void EditorEnter(Program& p);
 bool EditorStep(Program& p);
 // The drawing at the start of a step, given whether input is already waiting.
 void EditorDraw(Program& p, bool keysWaiting);
-// What one key does in the editor.
+// What one key does in the editor, recorded in the history when it changes the staff.
 void EditorKey(Program& p, KeyPress key);
 
 }  // namespace fq
