@@ -4,6 +4,7 @@
 #include "editor/columns.h"
 #include "editor/entry.h"
 #include "editor/history_keys.h"
+#include "editor/playback.h"
 #include "editor/screen_draw.h"
 #include "ui/menu_bar.h"
 #include "ui/preference_items.h"
@@ -122,6 +123,13 @@ void ExtendedKey(Program& p, std::uint8_t code) {
       break;
     case Key::AltX:
       if (ed.SavedFlag == 1 || AskYes(p, UnsavedQuestion)) ed.QuitFlag = 1;
+      break;
+    case Key::F(5):
+      StartPlayback(p);
+      break;
+    case Key::F(6):
+    case Key::F(7):
+      if (p.Export) p.Export(p, code == Key::F(6) ? ExportKind::Midi : ExportKind::MusicXml);
       break;
     default:
       break;
@@ -248,6 +256,10 @@ void EditorDraw(Program& p, bool keysWaiting) {
 }
 
 bool EditorStep(Program& p) {
+  if (p.Play.Active) {
+    PlaybackStep(p);
+    return true;
+  }
   EditorState& ed = p.Ed;
   // A step whose wait was cut short (a test's key queue ran dry) goes on at the wait.
   if (!ed.AwaitingInput) {
