@@ -18,8 +18,12 @@ struct PlayState {
   std::vector<int> StepColumn;
   int FirstColumn = 1;
   int LastColumn = 1;
-  // Where the marker was last drawn.
+  // Where the marker stands, and what the last draw showed (0: nothing drawn yet), so a
+  // wait that moved nothing draws nothing.
   int MarkerCol = 1;
+  int DrawnMarkerCol = 0;
+  int DrawnViewLeft = 0;
+  int DrawnBpm = 0;
   Screen SavedScreen;
   int SavedViewLeft = 1;
 };

@@ -44,7 +44,14 @@ void FollowMarker(EditorState& ed, int col) {
 void DrawPlayback(Program& p) {
   Screen& s = p.Scr();
   const EditorState& ed = p.Ed;
-  const int marker = p.Play.MarkerCol;
+  PlayState& play = p.Play;
+  const int marker = play.MarkerCol;
+  const int bpm = static_cast<int>(std::lround(p.Con.Sound().Tempo()));
+  if (marker == play.DrawnMarkerCol && ed.ViewLeft == play.DrawnViewLeft && bpm == play.DrawnBpm)
+    return;
+  play.DrawnMarkerCol = marker;
+  play.DrawnViewLeft = ed.ViewLeft;
+  play.DrawnBpm = bpm;
   for (int j = 0; j < ViewWidth; ++j)
     s.SetCell(j + 4, 2, {ed.ViewLeft + j == marker ? MarkerGlyph : std::uint8_t{' '}, PlainAttr});
   for (int line = 1; line <= p.Song.LineCount; ++line) {
@@ -59,7 +66,7 @@ void DrawPlayback(Program& p) {
   s.SetColours(Colour::LightGrey, Colour::Black);
   s.GotoXY(1, TempoRow);
   s.Write("Playing at ");
-  s.WriteInt(std::lround(p.Con.Sound().Tempo()), 3);
+  s.WriteInt(bpm, 3);
   s.Write(" BPM    Up/Down: tempo    any other key: stop");
   s.GotoXY(marker - ed.ViewLeft + 4, 2);
 }
@@ -101,6 +108,7 @@ void StartPlayback(Program& p) {
   const int songEnd = timing.StepColumn.empty() ? firstCol : timing.StepColumn.back();
   play.LastColumn = std::clamp(marked ? ed.MarkLast() : songEnd, firstCol, MaxCursorCol);
   play.MarkerCol = firstCol;
+  play.DrawnMarkerCol = play.DrawnViewLeft = play.DrawnBpm = 0;
   play.SavedScreen = p.Scr();
   play.SavedViewLeft = ed.ViewLeft;
 }
