@@ -1,0 +1,1250 @@
+#include "core/tab_import.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "console/cp437.h"
+
+namespace fq {
+namespace {
+
+using Row = std::vector<std::uint8_t>;
+
+// One line of the text, decoded to code page 437 cells: tabs expanded, form feeds taken
+// out, trailing blanks removed.
+struct TextLine {
+  int Number = 0;
+  Row Cells;
+};
+
+constexpr std::string_view OwnHeader = "This TAB transcription was created using FRETQUILL";
+constexpr int TabStop = 8;
+// Longer than any system the staff can take; a longer line is cut here, so that a line of
+// tab characters cannot take eight times the memory of the text.
+constexpr int MaxLineCells = MaxColumns + 1000;
+constexpr int MinStrings = 3;
+constexpr int MaxTextBeside = 4;  // text lines taken above a block, and below it
+constexpr int MaxStaffSpace = 255;
+
+// ---------------------------------------------------------------------------------------
+// Bytes to cells
+
+// Windows-1252 in 0x80-0x9F: 8-bit text files that are not UTF-8 hold its dashes and
+// quotes there, never the C1 control codes of Latin-1.
+constexpr char32_t Cp1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+// The cell a code point reads as, or -1 for one that takes no place (a byte order mark,
+// a zero-width space, a combining accent). Dashes and bars that code page 437 lacks become
+// '-' and '|', so a tab drawn with them reads like one drawn in ASCII.
+int CellOf(char32_t cp) {
+  if (cp < 0x80) return cp == 0 ? ' ' : static_cast<int>(cp);
+  switch (cp) {
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2015:
+    case 0x2212:
+    case 0x2500:
+    case 0x2501:
+    case 0xFE58:
+    case 0xFE63:
+    case 0xFF0D:
+      return '-';
+    case 0x2502:
+    case 0x2503:
+    case 0x2223:
+    case 0xFF5C:
+      return '|';
+    case 0x00A0:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+      return ' ';
+    case 0x200B:
+    case 0x200C:
+    case 0x200D:
+    case 0x2060:
+    case 0xFEFF:
+      return -1;
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x201B:
+    case 0x2032:
+      return '\'';
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x2033:
+      return '"';
+    case 0x266F:
+      return '#';
+    case 0x266D:
+      return 'b';
+    default:
+      break;
+  }
+  if (cp >= 0x2000 && cp <= 0x200A) return ' ';
+  if (cp >= 0x0300 && cp < 0x0370) return -1;
+  if (cp >= 0xFF01 && cp <= 0xFF5E) return static_cast<int>(cp - 0xFEE0);
+  if (auto b = UnicodeToCp437(cp)) return *b;
+  return '?';
+}
+
+// The length of the valid UTF-8 sequence at p, with its code point; 0 when there is none.
+int NextUtf8(const unsigned char* p, const unsigned char* end, char32_t& cp) {
+  const unsigned b0 = p[0];
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  auto cont = [&](int i) { return end - p > i && (p[i] & 0xC0) == 0x80; };
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    if (!cont(1)) return 0;
+    cp = ((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+    return 2;
+  }
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    if ((b0 == 0xE0 && p[1] < 0xA0) || (b0 == 0xED && p[1] > 0x9F)) return 0;
+    cp = ((b0 & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+    return 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    if ((b0 == 0xF0 && p[1] < 0x90) || (b0 == 0xF4 && p[1] > 0x8F)) return 0;
+    cp = ((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+    return 4;
+  }
+  return 0;
+}
+
+bool IsUtf8(const unsigned char* p, const unsigned char* end) {
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    char32_t cp;
+    const int n = NextUtf8(p, end, cp);
+    if (n == 0) return false;
+    p += n;
+  }
+  return true;
+}
+
+// How the bytes of a line that is not UTF-8 read.
+enum class EightBit { Latin1, Cp437 };
+
+class LineDecoder {
+ public:
+  Row Decode(const unsigned char* p, const unsigned char* end, bool utf8, EightBit eightBit) {
+    Cells_.clear();
+    Cells_.reserve(static_cast<std::size_t>(end - p));
+    while (p < end && Cells_.size() < MaxLineCells) {
+      if (utf8) {
+        char32_t cp;
+        p += NextUtf8(p, end, cp);
+        Put(cp);
+      } else if (eightBit == EightBit::Cp437) {
+        const unsigned b = *p++;
+        if (b == '\t' || b == '\f' || b == 0)
+          Put(b);
+        else
+          Cells_.push_back(static_cast<std::uint8_t>(b));
+      } else {
+        const unsigned b = *p++;
+        Put(b >= 0x80 && b < 0xA0 ? Cp1252High[b - 0x80] : b);
+      }
+    }
+    while (!Cells_.empty() && Cells_.back() == ' ') Cells_.pop_back();
+    return Cells_;
+  }
+
+ private:
+  void Put(char32_t cp) {
+    if (cp == '\t') {
+      do Cells_.push_back(' ');
+      while (Cells_.size() % TabStop != 0);
+    } else if (cp != '\f') {
+      const int c = CellOf(cp);
+      if (c >= 0) Cells_.push_back(static_cast<std::uint8_t>(c));
+    }
+  }
+
+  Row Cells_;
+};
+
+bool HasOwnHeader(std::string_view text) {
+  return text.substr(0, 4096).find(OwnHeader) != std::string_view::npos;
+}
+
+// The lines of the text; a line ends at LF, CR LF or a lone CR. The program's own TAB text
+// that is not UTF-8 holds its cells as they are, so its bytes read as code page 437.
+std::vector<TextLine> SplitLines(std::string_view text, bool ownText) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = begin + text.size();
+  const bool allUtf8 = ownText && IsUtf8(begin, end);
+  std::vector<TextLine> lines;
+  lines.reserve(text.size() / 40 + 1);
+  LineDecoder decoder;
+  const unsigned char* p = begin;
+  int number = 0;
+  while (p < end) {
+    const unsigned char* e = p;
+    while (e < end && *e != '\n' && *e != '\r') ++e;
+    const bool utf8 = ownText ? allUtf8 : IsUtf8(p, e);
+    lines.push_back(
+        {++number, decoder.Decode(p, e, utf8, ownText ? EightBit::Cp437 : EightBit::Latin1)});
+    const bool ended = e < end;
+    if (e < end && *e == '\r') ++e;
+    if (e < end && *e == '\n') ++e;
+    p = e;
+    // A form feed that ends the text is no line of it.
+    if (!ended && lines.back().Cells.empty()) lines.pop_back();
+  }
+  return lines;
+}
+
+// ---------------------------------------------------------------------------------------
+// Labels and tunings
+
+bool IsLetter(int c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(int c) {
+  return c >= '0' && c <= '9';
+}
+bool IsNoteLetter(int c) {
+  return (c >= 'a' && c <= 'g') || (c >= 'A' && c <= 'G');
+}
+char Lower(int c) {
+  return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+}
+
+// Letters that stand on string lines as playing marks, not as words.
+bool IsMarkLetter(int c) {
+  return c > 0 && c < 128 && std::strchr("hpbrstxvwlgTSPHNXV", c) != nullptr;
+}
+
+int PitchClass(char letter, char accidental) {
+  static constexpr int Naturals[7] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
+  int pc = Naturals[Lower(letter) - 'a'];
+  if (accidental == '#') ++pc;
+  if (accidental == 'b') --pc;
+  return (pc + 12) % 12;
+}
+
+// The high names c to g have a lower-case label above their upper-case one; g# to b have
+// theirs below, after " C:".
+bool LowerIsHigher(int pc) {
+  return pc <= 7;
+}
+
+// The NoteNames index of a note: the label as written when there is one, else the one
+// spelling there is of its pitch in that case.
+std::uint8_t TuningOf(char letter, char accidental, bool lower) {
+  const char l = lower ? Lower(letter) : static_cast<char>(Lower(letter) - 32);
+  const char spelled[3] = {accidental ? l : ' ', accidental ? accidental : l, ':'};
+  for (int i = 1; i < TuningCount; ++i)
+    if (NoteNames[i] == std::string_view(spelled, 3)) return static_cast<std::uint8_t>(i);
+  const int pc = PitchClass(letter, accidental);
+  std::uint8_t found = 0;
+  for (int i = 1; i < TuningCount; ++i) {
+    const std::string_view name = NoteNames[i];
+    const char nl = name[0] == ' ' ? name[1] : name[0];
+    const char na = name[0] == ' ' ? 0 : name[1];
+    if ((nl >= 'a') != lower || PitchClass(nl, na) != pc) continue;
+    if (na == 0) return static_cast<std::uint8_t>(i);
+    if (found == 0) found = static_cast<std::uint8_t>(i);
+  }
+  return found;
+}
+
+// Standard tunings by string count, top line first: bass for 4 and 5, guitar for 6 to 8,
+// the guitar's lowest three for 3.
+std::vector<std::uint8_t> StandardTuning(int count) {
+  constexpr std::uint8_t E = 5, B = 12, G = 18, D = 25, A = 15, LowE = 22, LowB = 29, FSharp = 20;
+  switch (count) {
+    case 3:
+      return {D, A, LowE};
+    case 4:
+      return {G, D, A, LowE};
+    case 5:
+      return {G, D, A, LowE, LowB};
+    case 7:
+      return {E, B, G, D, A, LowE, LowB};
+    case 8:
+      return {E, B, G, D, A, LowE, LowB, FSharp};
+    default:
+      break;
+  }
+  std::vector<std::uint8_t> t;
+  constexpr std::uint8_t Guitar[6] = {E, B, G, D, A, LowE};
+  for (int i = 0; i < count; ++i) t.push_back(Guitar[i % 6]);
+  return t;
+}
+
+struct Label {
+  char Letter = 0;
+  char Accidental = 0;
+  int Height = 0;  // +1 "hi" / "high", -1 "lo" / "low"
+  bool Number = false;
+  bool Present() const { return Letter != 0 || Height != 0 || Number; }
+};
+
+// ---------------------------------------------------------------------------------------
+// String lines
+
+class LineView {
+ public:
+  explicit LineView(const Row& r) : R_(r) {}
+  int At(int i) const { return i >= 0 && i < Size() ? R_[static_cast<std::size_t>(i)] : -1; }
+  int Size() const { return static_cast<int>(R_.size()); }
+  void SkipBlanks(int& i) const {
+    while (At(i) == ' ') ++i;
+  }
+  // The word at i in any case, not run on by a lower-case letter ("hiE" is "hi" "E").
+  bool Word(int i, std::string_view w) const {
+    for (std::size_t k = 0; k < w.size(); ++k)
+      if (Lower(At(i + static_cast<int>(k))) != w[k]) return false;
+    const int next = At(i + static_cast<int>(w.size()));
+    return !(next >= 'a' && next <= 'z');
+  }
+
+ private:
+  const Row& R_;
+};
+
+bool IsDashCell(int c) {
+  return c == '-' || c == '=';
+}
+
+// "hi", "high", "lo", "low", also in brackets; moves i past it.
+bool ReadHeight(const LineView& v, int& i, Label& lab) {
+  const bool bracket = v.At(i) == '(';
+  int k = i + (bracket ? 1 : 0);
+  static constexpr std::pair<std::string_view, int> Words[] = {
+      {"high", 1}, {"hi", 1}, {"low", -1}, {"lo", -1}};
+  for (auto [w, h] : Words) {
+    if (!v.Word(k, w)) continue;
+    k += static_cast<int>(w.size());
+    if (bracket) {
+      if (v.At(k) != ')') return false;
+      ++k;
+    }
+    lab.Height = h;
+    i = k;
+    return true;
+  }
+  return false;
+}
+
+// A label and its separator from i: "e|", "Eb|", "e ||", "E:", "e-", "E2|", "hi E|",
+// "e(hi)|", "1|", "3)|". Gives the cell where the body starts.
+std::optional<Label> ReadLabel(const LineView& v, int i, int& bodyStart) {
+  Label lab;
+  if (ReadHeight(v, i, lab)) v.SkipBlanks(i);
+  if (IsNoteLetter(v.At(i))) {
+    lab.Letter = static_cast<char>(v.At(i++));
+    if (v.At(i) == '#' || (v.At(i) == 'b' && !IsLetter(v.At(i + 1))))
+      lab.Accidental = static_cast<char>(v.At(i++));
+    if (IsDigit(v.At(i)) && !IsDigit(v.At(i + 1))) ++i;  // an octave: E2, e4
+    int k = i;
+    v.SkipBlanks(k);
+    if (lab.Height == 0 && ReadHeight(v, k, lab)) i = k;
+  } else if (lab.Height == 0 && IsDigit(v.At(i))) {
+    ++i;
+    if (IsDigit(v.At(i))) ++i;
+    if (v.At(i) == ')' || v.At(i) == '.') ++i;
+    lab.Number = true;
+  }
+  if (!lab.Present()) return std::nullopt;
+  v.SkipBlanks(i);
+  if (v.At(i) == '|') {
+    ++i;
+    if (v.At(i) == '|') ++i;
+    bodyStart = i;
+    return lab;
+  }
+  if (v.At(i) == ':') {
+    bodyStart = i + 1;
+    return lab;
+  }
+  // A dash right after a note label starts the body; a number needs a separator, as a
+  // line may start with a fret.
+  if (!lab.Number && IsDashCell(v.At(i))) {
+    bodyStart = i;
+    return lab;
+  }
+  return std::nullopt;
+}
+
+struct Candidate {
+  bool Ok = false;
+  Label Lab;
+  int BodyStart = 0;
+  bool DrawnWithEquals = false;
+  bool OnlyFiller = false;  // nothing but dashes in the body
+};
+
+// A line of dashes or the like that marks off parts of the text; never a text line.
+bool IsRuleLine(const Row& r) {
+  int n = 0;
+  for (std::uint8_t c : r) {
+    if (c == ' ') continue;
+    if (!std::strchr("-=_*~#+", c) || c == 0) return false;
+    ++n;
+  }
+  return n >= 3;
+}
+
+// Does the line read as a string line: a label or none, then cells that are mostly the
+// dashes, frets, bars and marks of tab?
+Candidate ReadStringLine(const Row& r) {
+  Candidate cand;
+  const LineView v(r);
+  int i = 0;
+  v.SkipBlanks(i);
+  if (v.At(i) == ';') {
+    ++i;
+    v.SkipBlanks(i);
+  }
+  int bodyStart = i;
+  if (auto lab = ReadLabel(v, i, bodyStart)) {
+    cand.Lab = *lab;
+  } else {
+    bodyStart = i;
+    if (v.At(bodyStart) == '|') ++bodyStart;
+    if (v.At(bodyStart) == '|') ++bodyStart;
+  }
+  cand.BodyStart = bodyStart;
+  int dashes = 0, equals = 0, filled = 0, foreign = 0, run = 0;
+  bool runForeign = false;
+  for (int k = bodyStart; k < v.Size(); ++k) {
+    const int c = v.At(k);
+    if (c == ' ') {
+      run = 0;
+      runForeign = false;
+      continue;
+    }
+    ++filled;
+    if (c == '-') ++dashes;
+    if (c == '=') ++equals;
+    if (IsLetter(c)) {
+      ++run;
+      if (!IsMarkLetter(c)) {
+        ++foreign;
+        runForeign = true;
+      }
+      if (run >= 2 && runForeign) return cand;  // a word: "PM", "let ring"
+    } else {
+      run = 0;
+      runForeign = false;
+      if (c >= 128) ++foreign;
+    }
+  }
+  const int filler = dashes > 0 ? dashes : equals;
+  if (filled == 0 || foreign * 8 > filled) return cand;
+  if (cand.Lab.Present())
+    cand.Ok = filler * 5 >= filled || (filled <= 4 && foreign == 0);
+  else
+    cand.Ok = filler >= 3 && filler * 3 >= filled;
+  cand.DrawnWithEquals = dashes == 0 && equals > 0;
+  cand.OnlyFiller = filler == filled;
+  return cand;
+}
+
+// "x2", "(x3)", "2x", "*4", "x 2" after the last bar of a string line: how many cells.
+int RepeatCountLength(const Row& body) {
+  const auto bar = std::find(body.rbegin(), body.rend(), '|');
+  if (bar == body.rend() || bar == body.rbegin()) return 0;
+  const int from = static_cast<int>(body.rend() - bar);  // first cell after the bar
+  int i = from;
+  const int n = static_cast<int>(body.size());
+  auto skip = [&] {
+    while (i < n && body[static_cast<std::size_t>(i)] == ' ') ++i;
+  };
+  auto is = [&](const char* set) {
+    return i < n && body[static_cast<std::size_t>(i)] != 0 &&
+           std::strchr(set, body[static_cast<std::size_t>(i)]) != nullptr;
+  };
+  auto take = [&](const char* set) {
+    if (!is(set)) return false;
+    ++i;
+    skip();
+    return true;
+  };
+  skip();
+  const bool bracket = take("(");
+  bool times = take("xX*");
+  int digits = 0;
+  for (; is("0123456789"); ++i) ++digits;
+  skip();
+  if (!times) times = take("xX");
+  if (bracket) {
+    if (!is(")")) return 0;
+    ++i;
+  }
+  return times && digits > 0 && digits <= 3 && i == n ? n - from : 0;
+}
+
+bool IsChordToken(std::string_view t) {
+  std::size_t i = 0;
+  auto note = [&] {
+    if (i >= t.size() || t[i] < 'A' || t[i] > 'G') return false;
+    ++i;
+    if (i < t.size() && (t[i] == '#' || t[i] == 'b')) ++i;
+    return true;
+  };
+  if (!note()) return false;
+  while (i < t.size() && t[i] != '/' && t[i] != 0 &&
+         std::strchr("majinsudg0123456789+-()#bM", t[i]))
+    ++i;
+  if (i < t.size() && t[i] == '/' && (++i, !note())) return false;
+  return i == t.size();
+}
+
+// A line of chord names, which stands above the block it belongs to.
+bool IsChordLine(const Row& r) {
+  std::string s(r.begin(), r.end());
+  std::size_t i = 0;
+  bool any = false;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    std::size_t j = i;
+    while (j < s.size() && s[j] != ' ') ++j;
+    if (j > i) {
+      const std::string_view t(s.data() + i, j - i);
+      if (t != "|" && t != "/" && t != "N.C." && t != "NC" && !IsChordToken(t)) return false;
+      any = true;
+    }
+    i = j;
+  }
+  return any;
+}
+
+// ---------------------------------------------------------------------------------------
+// Text in any convention
+
+struct BlockString {
+  int Line = 0;  // index into the text's lines
+  int BodyStart = 0;
+  Row Body;
+};
+
+struct Block {
+  std::vector<BlockString> Strings;
+  std::vector<Row> Above, Below;  // text lines, top to bottom
+  int Width = 0;                  // columns of the string lines
+  int First() const { return Strings.front().Line; }
+  int Last() const { return Strings.back().Line; }
+};
+
+ImportError ErrorAt(const TextLine& line, std::string message) {
+  return {line.Number, std::move(message)};
+}
+
+class TabReader {
+ public:
+  explicit TabReader(const std::vector<TextLine>& lines) : Lines_(lines) {}
+
+  ImportResult Read() {
+    if (auto error = FindBlocks()) return *error;
+    if (Blocks_.empty()) return ImportError{0, "no tab found"};
+    AttachText();
+    return Assemble();
+  }
+
+ private:
+  std::optional<ImportError> FindBlocks() {
+    const int n = static_cast<int>(Lines_.size());
+    Cand_.resize(Lines_.size());
+    for (int i = 0; i < n; ++i) Cand_[Index(i)] = ReadStringLine(Lines_[Index(i)].Cells);
+    for (int i = 0; i < n;) {
+      if (!Cand_[Index(i)].Ok) {
+        ++i;
+        continue;
+      }
+      std::vector<int> run;
+      for (; i < n && Cand_[Index(i)].Ok; ++i) run.push_back(i);
+      if (auto error = TakeRun(std::move(run))) return error;
+    }
+    return std::nullopt;
+  }
+
+  static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+  const Candidate& Cand(int line) const { return Cand_[Index(line)]; }
+
+  int BodyLength(int line) const {
+    return std::max(0, static_cast<int>(Lines_[Index(line)].Cells.size()) - Cand(line).BodyStart);
+  }
+
+  std::optional<ImportError> TakeRun(std::vector<int> run) {
+    const auto labelled =
+        std::count_if(run.begin(), run.end(), [&](int l) { return Cand(l).Lab.Present(); });
+    // Among labelled strings, a line without a label at either end is a rule or a mark
+    // line above or below them, not a string.
+    if (labelled >= 2) {
+      while (!Cand(run.front()).Lab.Present()) run.erase(run.begin());
+      while (!Cand(run.back()).Lab.Present()) run.pop_back();
+    }
+    if (static_cast<int>(run.size()) < MinStrings) return std::nullopt;
+
+    std::vector<Row> bodies;
+    std::vector<int> core;  // the length without a repeat count at the end
+    for (int l : run) {
+      const Row& cells = Lines_[Index(l)].Cells;
+      Row body(cells.begin() + std::min<std::ptrdiff_t>(Cand(l).BodyStart,
+                                                        static_cast<std::ptrdiff_t>(cells.size())),
+               cells.end());
+      if (Cand(l).DrawnWithEquals) std::replace(body.begin(), body.end(), '=', '-');
+      core.push_back(static_cast<int>(body.size()) - RepeatCountLength(body));
+      bodies.push_back(std::move(body));
+    }
+    const int mode = MostCommon(core);
+    // A line of dashes at the edge of unlabelled strings, of another length, is a rule.
+    auto offRule = [&](std::size_t k) {
+      return labelled == 0 && Cand(run[k]).OnlyFiller && std::abs(core[k] - mode) > 1;
+    };
+    while (!run.empty() && offRule(0)) {
+      run.erase(run.begin());
+      bodies.erase(bodies.begin());
+      core.erase(core.begin());
+    }
+    while (!run.empty() && offRule(run.size() - 1)) {
+      run.pop_back();
+      bodies.pop_back();
+      core.pop_back();
+    }
+    if (static_cast<int>(run.size()) < MinStrings) return std::nullopt;
+    if (labelled == 0 &&
+        std::all_of(run.begin(), run.end(), [&](int l) { return Cand(l).OnlyFiller; }))
+      return std::nullopt;  // ruled lines, no tab in them
+
+    // The lengths may differ by one trailing character: take the pair of lengths, the
+    // common one and its neighbour, that holds the most lines.
+    const auto count = [&](int len) { return std::count(core.begin(), core.end(), len); };
+    const int low = count(mode - 1) > count(mode + 1) ? mode - 1 : mode;
+    const int high = low + 1;
+    for (std::size_t k = 0; k < run.size(); ++k)
+      if (core[k] < low || core[k] > high)
+        return ErrorAt(Lines_[Index(run[k])], "strings of different lengths");
+    const int width = *std::max_element(core.begin(), core.end());
+    bool longEndInBar = true;
+    for (std::size_t k = 0; k < run.size(); ++k)
+      if (core[k] == width && (width == 0 || bodies[k][Index(width - 1)] != '|'))
+        longEndInBar = false;
+
+    Block block;
+    for (std::size_t k = 0; k < run.size(); ++k) {
+      Row& body = bodies[k];
+      if (core[k] < width) {
+        const bool endsInBar = core[k] > 0 && body[Index(core[k] - 1)] == '|';
+        body.insert(body.begin() + core[k], longEndInBar && !endsInBar ? '|' : '-');
+      }
+      block.Width = std::max(block.Width, static_cast<int>(body.size()));
+      block.Strings.push_back({run[k], Cand(run[k]).BodyStart, std::move(body)});
+    }
+
+    if (!Blocks_.empty()) {
+      const std::size_t first = FirstStringCount_;
+      if (block.Strings.size() != first)
+        return ErrorAt(Lines_[Index(run.front())], "block of " +
+                                                       std::to_string(block.Strings.size()) +
+                                                       " strings, not " + std::to_string(first));
+    } else {
+      FirstStringCount_ = block.Strings.size();
+    }
+    Blocks_.push_back(std::move(block));
+    return std::nullopt;
+  }
+
+  static int MostCommon(const std::vector<int>& v) {
+    int best = v.front(), bestCount = 0;
+    for (int x : v) {
+      const int c = static_cast<int>(std::count(v.begin(), v.end(), x));
+      if (c > bestCount) best = x, bestCount = c;
+    }
+    return best;
+  }
+
+  enum class Kind { Empty, Rule, Text };
+  Kind KindOf(int line) const {
+    const Row& r = Lines_[Index(line)].Cells;
+    if (r.empty()) return Kind::Empty;
+    return IsRuleLine(r) ? Kind::Rule : Kind::Text;
+  }
+
+  // Lines a..b-1 lie between blocks (or before the first, or after the last). Text lines
+  // that touch a block, with no empty line or rule between, belong to it: chord names
+  // right above the next block go to it, the rest to the block before.
+  void AttachText() {
+    const int n = static_cast<int>(Lines_.size());
+    for (std::size_t k = 0; k <= Blocks_.size(); ++k) {
+      const int a = k == 0 ? 0 : Blocks_[k - 1].Last() + 1;
+      const int b = k == Blocks_.size() ? n : Blocks_[k].First();
+      int firstBreak = b, lastBreak = a - 1;
+      for (int i = a; i < b; ++i) {
+        if (KindOf(i) == Kind::Text) continue;
+        firstBreak = std::min(firstBreak, i);
+        lastBreak = i;
+      }
+      int belowEnd = firstBreak;       // lines a..belowEnd-1 go below the block before
+      int aboveStart = lastBreak + 1;  // lines aboveStart..b-1 go above the next block
+      if (firstBreak == b) {
+        if (k == 0) belowEnd = a;
+        if (k == Blocks_.size()) aboveStart = b;
+        if (k > 0 && k < Blocks_.size()) {
+          aboveStart = b;
+          while (aboveStart > a && IsChordLine(Lines_[Index(aboveStart - 1)].Cells)) --aboveStart;
+          belowEnd = aboveStart;
+        }
+      }
+      if (k > 0) {
+        Block& before = Blocks_[k - 1];
+        for (int i = a; i < std::min(belowEnd, a + MaxTextBeside); ++i)
+          before.Below.push_back(TextCells(i, before.Strings.back().BodyStart));
+      }
+      if (k < Blocks_.size()) {
+        Block& next = Blocks_[k];
+        for (int i = std::max(aboveStart, b - MaxTextBeside); i < b; ++i)
+          next.Above.push_back(TextCells(i, next.Strings.front().BodyStart));
+      }
+    }
+  }
+
+  // The cells of a text line from the column where the strings' cells start; text that
+  // starts further left (a chord name over the label) keeps its first character.
+  Row TextCells(int line, int cut) const {
+    const Row& r = Lines_[Index(line)].Cells;
+    const auto firstChar =
+        std::find_if(r.begin(), r.end(), [](std::uint8_t c) { return c != ' '; });
+    const auto from =
+        std::min(r.begin() + std::min<std::ptrdiff_t>(cut, static_cast<std::ptrdiff_t>(r.size())),
+                 firstChar);
+    return Row(from, r.end());
+  }
+
+  ImportResult Assemble() {
+    ImportedTab tab;
+    int strings = static_cast<int>(FirstStringCount_);
+    if (strings > MaxLines) {
+      tab.Notes.push_back("string lines after the 16th cut (the tab has " +
+                          std::to_string(strings) + ")");
+      strings = MaxLines;
+    }
+    int above = 0, below = 0;
+    for (const Block& b : Blocks_) {
+      above = std::max(above, static_cast<int>(b.Above.size()));
+      below = std::max(below, static_cast<int>(b.Below.size()));
+    }
+    const int fullAbove = above, fullBelow = below;
+    while (above + strings + below > MaxLines) (above >= below && above > 0 ? above : below)--;
+    if (above + below < fullAbove + fullBelow)
+      tab.Notes.push_back(std::to_string(fullAbove + fullBelow - above - below) +
+                          " text lines left out: the staff holds 16 lines");
+
+    tab.LineCount = above + strings + below;
+    const std::vector<std::uint8_t> tuning = TuningOfBlock(Blocks_.front());
+    for (int i = 0; i < strings; ++i) tab.LineTuning[Index(above + i + 1)] = tuning[Index(i)];
+    tab.Lines.resize(Index(tab.LineCount));
+
+    long total = 0;
+    for (const Block& b : Blocks_) {
+      int width = b.Width;
+      for (const Row& r : b.Above) width = std::max(width, static_cast<int>(r.size()));
+      for (const Row& r : b.Below) width = std::max(width, static_cast<int>(r.size()));
+      total += width;
+      if (total - width >= MaxColumns) continue;  // past the staff: only counted
+      for (int i = 0; i < strings; ++i) {
+        const Row& body = b.Strings[Index(i)].Body;
+        // Past a string's last bar there is no music to fill.
+        const std::uint8_t pad = !body.empty() && body.back() == '|' ? ' ' : '-';
+        Append(tab.Lines[Index(above + i)], body, width, pad);
+      }
+      const Row none;
+      for (int s = 0; s < above; ++s) {
+        const int fromBottom = above - s;  // slots count up from the strings
+        const int k = static_cast<int>(b.Above.size()) - fromBottom;
+        Append(tab.Lines[Index(s)], k >= 0 ? b.Above[Index(k)] : none, width, ' ');
+      }
+      for (int s = 0; s < below; ++s) {
+        const bool has = s < static_cast<int>(b.Below.size());
+        Append(tab.Lines[Index(above + strings + s)], has ? b.Below[Index(s)] : none, width, ' ');
+      }
+    }
+    tab.Length = static_cast<int>(std::min<long>(total, MaxColumns));
+    for (Row& r : tab.Lines) r.resize(Index(tab.Length));
+    if (total > MaxColumns)
+      tab.Notes.push_back("columns after 3000 cut (the tab has " + std::to_string(total) + ")");
+    return tab;
+  }
+
+  static void Append(Row& to, const Row& cells, int width, std::uint8_t pad) {
+    const std::size_t n = std::min(cells.size(), Index(width));
+    to.insert(to.end(), cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(n));
+    to.insert(to.end(), Index(width) - n, pad);
+  }
+
+  // Tunings from the labels of the first block. With a note on every string, the case of
+  // each letter says which of the two names it is, as in the program's labels (" e:" the
+  // high string, " E:" the low); labels all of one case get the guitar's reading: the top
+  // string takes the high name when it is the same note as a lower one or tops six or more
+  // strings, the bottom string the low name of g# to b under an E. Any string without a
+  // note: standard tuning by string count.
+  std::vector<std::uint8_t> TuningOfBlock(const Block& b) const {
+    const int n = std::min<int>(static_cast<int>(b.Strings.size()), MaxLines);
+    std::vector<Label> labels;
+    for (int i = 0; i < n; ++i) labels.push_back(Cand(b.Strings[Index(i)].Line).Lab);
+    if (std::any_of(labels.begin(), labels.end(), [](const Label& l) { return l.Letter == 0; }))
+      return StandardTuning(n);
+    const bool anyUpper =
+        std::any_of(labels.begin(), labels.end(), [](const Label& l) { return l.Letter < 'a'; });
+    const bool anyLower =
+        std::any_of(labels.begin(), labels.end(), [](const Label& l) { return l.Letter >= 'a'; });
+    const bool mixed = anyUpper && anyLower;
+    std::vector<int> pc;
+    for (const Label& l : labels) pc.push_back(PitchClass(l.Letter, l.Accidental));
+    std::vector<std::uint8_t> tuning;
+    for (int i = 0; i < n; ++i) {
+      const Label& l = labels[Index(i)];
+      bool lower = mixed && l.Letter >= 'a';
+      if (!mixed) {
+        const bool sameBelow = std::find(pc.begin() + i + 1, pc.end(), pc[Index(i)]) != pc.end();
+        const bool sameAbove =
+            std::find(pc.begin(), pc.begin() + i, pc[Index(i)]) != pc.begin() + i;
+        const bool eAbove = std::find(pc.begin(), pc.begin() + i, 4) != pc.begin() + i;
+        if (i == 0 && n > 1 && LowerIsHigher(pc[0]) && (sameBelow || n >= 6)) lower = true;
+        if (i == n - 1 && i > 0 && !LowerIsHigher(pc[Index(i)]) && (sameAbove || eAbove))
+          lower = true;
+      }
+      if (l.Height != 0) lower = (l.Height > 0) == LowerIsHigher(pc[Index(i)]);
+      tuning.push_back(TuningOf(l.Letter, l.Accidental, lower));
+    }
+    return tuning;
+  }
+
+  const std::vector<TextLine>& Lines_;
+  std::vector<Candidate> Cand_;
+  std::vector<Block> Blocks_;
+  std::size_t FirstStringCount_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// The program's own TAB text
+
+// The NoteNames index of the label of width w at the start of the line, 0 if none.
+int OwnLabel(const Row& r, int w) {
+  if (static_cast<int>(r.size()) < w) return 0;
+  const std::string_view start(reinterpret_cast<const char*>(r.data()),
+                               static_cast<std::size_t>(w));
+  for (int i = 1; i < TuningCount; ++i) {
+    if (w == 2 && NoteNames[i][0] != ' ') continue;
+    if (NoteNames[i].substr(static_cast<std::size_t>(3 - w)) == start) return i;
+  }
+  return 0;
+}
+
+// The text the TAB writer makes: after its twelve header lines come systems of the staff's
+// lines, each line its label of 2 or 3 characters and then its cells, a system ended by
+// the staff space's empty lines. The staff's line count and the space come out of where
+// the labels repeat. With the end bar on, a string line that does not end in a bar cell
+// has one added, so a line one longer than the others of its system drops it; when every
+// line is as long and ends in a bar, the bar is a cell (the system ended at a bar column)
+// unless the song uses no bars, or the width shows the system was cut at the line width.
+// Gives nothing when the text does not have that shape (a text edited by hand), so that it
+// reads as any tab.
+std::optional<ImportedTab> ReadOwnText(const std::vector<TextLine>& lines, std::size_t start) {
+  std::size_t end = lines.size();
+  while (end > start && lines[end - 1].Cells.empty()) --end;
+  if (end <= start) return std::nullopt;
+  const int count = static_cast<int>(end - start);
+  auto cells = [&](int i) -> const Row& {
+    return lines[start + static_cast<std::size_t>(i)].Cells;
+  };
+
+  int w = 3;
+  for (int i = 0; i < count; ++i)
+    if (cells(i).size() >= 2 && IsNoteLetter(cells(i)[0]) && cells(i)[1] == ':') w = 2;
+  // -1 empty, 0 text, above 0 the tuning of a string line
+  std::vector<int> kind(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const Row& r = cells(i);
+    int& k = kind[static_cast<std::size_t>(i)];
+    if (r.empty())
+      k = -1;
+    else if (static_cast<int>(r.size()) > w &&
+             std::all_of(r.begin(), r.begin() + w, [](std::uint8_t c) { return c == ' '; }))
+      k = 0;
+    else if ((k = OwnLabel(r, w)) == 0)
+      return std::nullopt;
+  }
+
+  // Does every p-th line hold the same kind, every system all its string lines? Gives
+  // the staff's line count then.
+  std::vector<int> pattern;
+  auto fit = [&](int p) -> int {
+    pattern.assign(static_cast<std::size_t>(p), -2);
+    int used = -1;
+    for (int i = 0; i < count; ++i) {
+      const int k = kind[static_cast<std::size_t>(i)];
+      int& want = pattern[static_cast<std::size_t>(i % p)];
+      const int is = k > 0 ? k : -1;
+      if (want == -2) want = is;
+      if (want != is) return 0;
+      if (k != -1) used = std::max(used, i % p);
+    }
+    const int lastStart = (count - 1) / p * p;
+    for (int j = 0; j < p; ++j)
+      if (pattern[static_cast<std::size_t>(j)] > 0 && lastStart + j >= count) return 0;
+    if (used + 1 > MaxLines ||
+        std::none_of(pattern.begin(), pattern.end(), [](int t) { return t > 0; }))
+      return 0;
+    return used + 1;
+  };
+  // The writer's text has systems x (lines + staff space) lines, the form feed after the
+  // last system aside; a text edited at its end may not. Periods that account for every
+  // line are tried first, the least first, and the first whose systems read as the
+  // writer's is taken: two equal groups of strings can also fit half the period.
+  const int textLines = static_cast<int>(lines.size() - start);
+  auto build = [&](int period, int lineCount) -> std::optional<ImportedTab> {
+    const int systems = (count + period - 1) / period;
+    // The cells of line j of system s, after the label.
+    auto at = [&](int s, int j) -> Row {
+      const int i = s * period + j;
+      if (i >= count || cells(i).empty()) return {};
+      return Row(cells(i).begin() + w, cells(i).end());
+    };
+    auto isString = [&](int j) { return pattern[static_cast<std::size_t>(j)] > 0; };
+
+    struct System {
+      std::vector<Row> Lines;  // lineCount rows
+      int Width = 0;
+      int StringLength = 0;  // when every string line is as long and ends in a bar, else -1
+    };
+    std::vector<System> sys(static_cast<std::size_t>(systems));
+    bool endBar = true;
+    for (int s = 0; s < systems; ++s) {
+      System& y = sys[static_cast<std::size_t>(s)];
+      for (int j = 0; j < lineCount; ++j) {
+        y.Lines.push_back(at(s, j));
+        if (isString(j) && (y.Lines.back().empty() || y.Lines.back().back() != '|')) endBar = false;
+      }
+    }
+    auto isBarColumn = [&](const System& y, int col) {
+      for (int j = 0; j < lineCount; ++j)
+        if (isString(j) &&
+            (static_cast<int>(y.Lines[static_cast<std::size_t>(j)].size()) <= col ||
+             y.Lines[static_cast<std::size_t>(j)][static_cast<std::size_t>(col)] != '|'))
+          return false;
+      return true;
+    };
+
+    if (endBar) {
+      std::vector<bool> ambiguous(sys.size(), false), barBefore(sys.size(), false),
+          twoLengths(sys.size(), false);
+      int lineWidth = -1;  // LineWidth - 3, from a system cut there
+      for (int s = 0; s < systems; ++s) {
+        System& y = sys[static_cast<std::size_t>(s)];
+        int lo = MaxLineCells, hi = 0, text = 0;
+        bool doubleBar = false;
+        for (int j = 0; j < lineCount; ++j) {
+          const Row& r = y.Lines[static_cast<std::size_t>(j)];
+          const int len = static_cast<int>(r.size());
+          if (!isString(j)) {
+            text = std::max(text, len);
+            continue;
+          }
+          lo = std::min(lo, len);
+          hi = std::max(hi, len);
+          if (len >= 2 && r[r.size() - 2] == '|') doubleBar = true;
+        }
+        if (hi - lo > 1 || text > hi) return std::nullopt;
+        if (hi - lo == 1) {
+          if (text > lo) return std::nullopt;
+          y.Width = lo;
+          twoLengths[static_cast<std::size_t>(s)] = true;
+          if (s + 1 < systems) lineWidth = std::max(lineWidth, lo);
+        } else {
+          y.Width = hi;
+          ambiguous[static_cast<std::size_t>(s)] = !(hi == 1 || text == hi || doubleBar);
+        }
+        const int interior = ambiguous[static_cast<std::size_t>(s)] ? hi - 1 : y.Width - 1;
+        for (int c = 0; c < interior && !barBefore[static_cast<std::size_t>(s)]; ++c)
+          barBefore[static_cast<std::size_t>(s)] = isBarColumn(y, c);
+      }
+      // A system cut at the line width is as wide as any, and at least 8 (the least line
+      // width, 10, less the label allowance of 3, plus the bar added); one that ended at a
+      // bar column or a system break can be narrower. With bars in the song, a last system
+      // that ends in one ended at a bar column.
+      bool songHasBars = false;
+      int longestNotLast = 0, leastWidthMax = 0;
+      for (int s = 0; s < systems; ++s) {
+        const std::size_t k = static_cast<std::size_t>(s);
+        const System& y = sys[k];
+        songHasBars = songHasBars || barBefore[k] || (!ambiguous[k] && !twoLengths[k]);
+        leastWidthMax = std::max(leastWidthMax, ambiguous[k] ? y.Width - 1 : y.Width);
+        if (s + 1 < systems)
+          longestNotLast = std::max(longestNotLast, y.Width + (twoLengths[k] ? 1 : 0));
+      }
+      bool certainAtLongest = false;
+      for (int s = 0; s + 1 < systems; ++s) {
+        const std::size_t k = static_cast<std::size_t>(s);
+        certainAtLongest =
+            certainAtLongest || (!ambiguous[k] && !twoLengths[k] && sys[k].Width == longestNotLast);
+      }
+      for (int s = 0; s + 1 < systems; ++s) {
+        const std::size_t k = static_cast<std::size_t>(s);
+        System& y = sys[k];
+        if (!ambiguous[k]) continue;
+        bool added;
+        if (lineWidth >= 0)
+          added = y.Width == lineWidth + 1;
+        else if (y.Width < 8 || y.Width < longestNotLast || certainAtLongest ||
+                 y.Width - 1 < leastWidthMax)
+          added = false;
+        else
+          added = !barBefore[k];
+        if (added) {
+          --y.Width;
+          lineWidth = y.Width;
+        }
+      }
+      System& last = sys.back();
+      if (ambiguous.back()) {
+        if (lineWidth >= 0 && last.Width == lineWidth + 1)
+          --last.Width;
+        else if ((lineWidth < 0 || last.Width <= lineWidth) && !songHasBars)
+          --last.Width;
+      }
+    } else {
+      int widest = 0;
+      for (int s = 0; s < systems; ++s) {
+        System& y = sys[static_cast<std::size_t>(s)];
+        for (const Row& r : y.Lines) y.Width = std::max(y.Width, static_cast<int>(r.size()));
+        if (s + 1 < systems) widest = std::max(widest, y.Width);
+      }
+      // With the end bar off a system-break mark is written as a blank, which the trailing
+      // blanks take away: a system that ends short of the others and not at a bar column
+      // ended at one.
+      for (int s = 0; s + 1 < systems; ++s) {
+        System& y = sys[static_cast<std::size_t>(s)];
+        if (y.Width < widest && (y.Width == 0 || !isBarColumn(y, y.Width - 1))) {
+          for (Row& r : y.Lines) {
+            r.resize(static_cast<std::size_t>(y.Width), ' ');
+            r.push_back(SystemBreakChar);
+          }
+          ++y.Width;
+        }
+      }
+    }
+
+    ImportedTab tab;
+    tab.LineCount = lineCount;
+    for (int j = 0; j < lineCount; ++j)
+      tab.LineTuning[static_cast<std::size_t>(j + 1)] =
+          static_cast<std::uint8_t>(std::max(0, pattern[static_cast<std::size_t>(j)]));
+    tab.Lines.resize(static_cast<std::size_t>(lineCount));
+    long total = 0;
+    for (const System& y : sys) {
+      total += y.Width;
+      for (int j = 0; j < lineCount; ++j) {
+        Row& to = tab.Lines[static_cast<std::size_t>(j)];
+        const Row& r = y.Lines[static_cast<std::size_t>(j)];
+        const std::size_t n = std::min(r.size(), static_cast<std::size_t>(y.Width));
+        if (to.size() >= MaxColumns) continue;
+        to.insert(to.end(), r.begin(), r.begin() + static_cast<std::ptrdiff_t>(n));
+        // Only blanks can be missing: the writer removes them at the ends of lines.
+        to.insert(to.end(), static_cast<std::size_t>(y.Width) - n, ' ');
+      }
+    }
+    if (total == 0) return std::nullopt;
+    tab.Length = static_cast<int>(std::min<long>(total, MaxColumns));
+    for (Row& r : tab.Lines) r.resize(static_cast<std::size_t>(tab.Length));
+    if (total > MaxColumns)
+      tab.Notes.push_back("columns after 3000 cut (the tab has " + std::to_string(total) + ")");
+    return tab;
+  };
+  for (bool exact : {true, false}) {
+    for (int p = 1; p <= std::min(std::max(count, textLines), MaxLines + MaxStaffSpace); ++p) {
+      if (exact != ((count + p - 1) / p * p == textLines)) continue;
+      const int staffLines = fit(p);
+      if (staffLines == 0) continue;
+      if (auto tab = build(p, staffLines)) return tab;
+    }
+  }
+  return std::nullopt;
+}
+
+// Where the systems start when the text begins with the writer's header: line 3 of the
+// header names the program, lines 11 and 12 are a rule and an empty line.
+std::optional<std::size_t> OwnSystemsStart(const std::vector<TextLine>& lines) {
+  const std::string_view header = OwnHeader;
+  for (std::size_t h = 0; h < lines.size() && h < 40; ++h) {
+    const Row& r = lines[h].Cells;
+    if (r.size() < header.size() ||
+        std::string_view(reinterpret_cast<const char*>(r.data()), header.size()) != header)
+      continue;
+    if (h + 10 > lines.size()) return std::nullopt;
+    const Row& rule = lines[h + 8].Cells;
+    if (rule.size() < 10 ||
+        std::any_of(rule.begin(), rule.end(), [](std::uint8_t c) { return c != '-'; }) ||
+        !lines[h + 9].Cells.empty())
+      return std::nullopt;
+    return h + 10;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string ImportError::Text() const {
+  return Line > 0 ? "line " + std::to_string(Line) + ": " + Message : Message;
+}
+
+ImportResult ImportTab(std::string_view text) {
+  const bool own = HasOwnHeader(text);
+  const std::vector<TextLine> lines = SplitLines(text, own);
+  if (own) {
+    if (auto start = OwnSystemsStart(lines))
+      if (auto tab = ReadOwnText(lines, *start)) return std::move(*tab);
+  }
+  return TabReader(lines).Read();
+}
+
+void PutIntoSong(const ImportedTab& tab, Song& song) {
+  song.LineCount = static_cast<std::int16_t>(std::clamp(tab.LineCount, 1, MaxLines));
+  song.SongLength = static_cast<std::int16_t>(std::clamp(tab.Length, 1, MaxColumns));
+  song.LineTuning.fill(0);
+  for (int line = 1; line <= song.LineCount; ++line)
+    song.LineTuning[static_cast<std::size_t>(line)] =
+        tab.LineTuning[static_cast<std::size_t>(line)] < TuningCount
+            ? tab.LineTuning[static_cast<std::size_t>(line)]
+            : 0;
+  song.FillLines(MaxLines);
+  for (int line = 1; line <= song.LineCount && line <= static_cast<int>(tab.Lines.size()); ++line) {
+    const auto& row = tab.Lines[static_cast<std::size_t>(line - 1)];
+    std::copy_n(row.begin(), std::min<std::size_t>(row.size(), MaxColumns), song.Line(line));
+  }
+}
+
+StaffBlock FitToStaff(const ImportedTab& tab, const Song& song, int cursorLine) {
+  StaffBlock block;
+  const int lineCount = std::clamp<int>(song.LineCount, 1, MaxLines);
+  const int length = std::clamp(tab.Length, 0, MaxColumns);
+  for (int line = 1; line <= lineCount; ++line)
+    block.Rows.emplace_back(static_cast<std::size_t>(length), song.LineFiller(line));
+
+  std::vector<int> songStrings, tabStrings;
+  for (int line = 1; line <= lineCount; ++line)
+    if (song.IsStringLine(line)) songStrings.push_back(line);
+  for (int line = 1; line <= tab.LineCount; ++line)
+    if (tab.LineTuning[static_cast<std::size_t>(line)] != 0) tabStrings.push_back(line);
+
+  // target[t] is the song line that tab line t goes to, 0 for none.
+  std::vector<int> target(static_cast<std::size_t>(tab.LineCount + 1), 0);
+  const int m = static_cast<int>(songStrings.size());
+  const int n = static_cast<int>(tabStrings.size());
+  auto songString = [&](int i) { return songStrings[static_cast<std::size_t>(i)]; };
+  int offset = 0, best = -1;
+  for (int r = 0; r + n <= m; ++r) {
+    bool same = true, whole = true;
+    for (int i = 0; i < n && same; ++i)
+      same = song.LineTuning[static_cast<std::size_t>(songString(r + i))] ==
+             tab.LineTuning[static_cast<std::size_t>(tabStrings[static_cast<std::size_t>(i)])];
+    for (int i = r; i + 1 < r + n; ++i) whole = whole && songString(i + 1) == songString(i) + 1;
+    whole = whole && (r == 0 || songString(r - 1) + 1 != songString(r)) &&
+            (r + n == m || songString(r + n - 1) + 1 != songString(r + n));
+    const bool cursor = n > 0 && songString(r) <= cursorLine && cursorLine <= songString(r + n - 1);
+    const int score = (same ? 4 : 0) + (cursor ? 2 : 0) + (whole ? 1 : 0);
+    if (score > best) {
+      best = score;
+      offset = r;
+    }
+  }
+  for (int i = 0; i < n && offset + i < m; ++i)
+    target[static_cast<std::size_t>(tabStrings[static_cast<std::size_t>(i)])] =
+        songStrings[static_cast<std::size_t>(offset + i)];
+  if (n > m)
+    block.Notes.push_back(std::to_string(n - m) + " string lines had no place on the staff");
+
+  std::vector<bool> used(static_cast<std::size_t>(lineCount + 1), false);
+  for (int t = 1; t <= tab.LineCount; ++t)
+    if (target[static_cast<std::size_t>(t)] != 0)
+      used[static_cast<std::size_t>(target[static_cast<std::size_t>(t)])] = true;
+  int lost = 0;
+  for (int t = 1; t <= tab.LineCount; ++t) {
+    if (tab.LineTuning[static_cast<std::size_t>(t)] != 0) continue;
+    // The nearest string line above, else below, sets where the text line goes.
+    int anchor = 0;
+    for (int a = t - 1; a >= 1 && anchor == 0; --a)
+      if (tab.LineTuning[static_cast<std::size_t>(a)] != 0 &&
+          target[static_cast<std::size_t>(a)] != 0)
+        anchor = a;
+    for (int b = t + 1; b <= tab.LineCount && anchor == 0; ++b)
+      if (tab.LineTuning[static_cast<std::size_t>(b)] != 0 &&
+          target[static_cast<std::size_t>(b)] != 0)
+        anchor = b;
+    const int to = anchor == 0 ? t : target[static_cast<std::size_t>(anchor)] + (t - anchor);
+    const auto& row = tab.Lines[static_cast<std::size_t>(t - 1)];
+    const bool blank = std::all_of(row.begin(), row.end(), [](std::uint8_t c) { return c == ' '; });
+    if (to >= 1 && to <= lineCount && !song.IsStringLine(to) &&
+        !used[static_cast<std::size_t>(to)]) {
+      target[static_cast<std::size_t>(t)] = to;
+      used[static_cast<std::size_t>(to)] = true;
+    } else if (!blank) {
+      ++lost;
+    }
+  }
+  if (lost > 0)
+    block.Notes.push_back(std::to_string(lost) + " text lines had no place on the staff");
+
+  for (int t = 1; t <= tab.LineCount; ++t) {
+    const int to = target[static_cast<std::size_t>(t)];
+    if (to == 0) continue;
+    const auto& row = tab.Lines[static_cast<std::size_t>(t - 1)];
+    std::copy_n(row.begin(), std::min<std::size_t>(row.size(), static_cast<std::size_t>(length)),
+                block.Rows[static_cast<std::size_t>(to - 1)].begin());
+  }
+  return block;
+}
+
+InsertOutcome InsertColumns(Song& song, int col,
+                            const std::vector<std::vector<std::uint8_t>>& rows) {
+  InsertOutcome out;
+  col = std::clamp(col, 1, MaxColumns);
+  const int width = rows.empty() ? 0 : static_cast<int>(rows.front().size());
+  const int k = std::min(width, MaxColumns - col + 1);
+  if (k <= 0) return out;
+  const int lineCount = std::clamp<int>(song.LineCount, 1, MaxLines);
+  for (int line = 1; line <= lineCount; ++line) {
+    std::uint8_t* cells = song.Line(line);
+    std::memmove(cells + col - 1 + k, cells + col - 1,
+                 static_cast<std::size_t>(MaxColumns - (col - 1) - k));
+    const std::size_t r = static_cast<std::size_t>(line - 1);
+    for (int i = 0; i < k; ++i)
+      cells[col - 1 + i] = r < rows.size() && static_cast<std::size_t>(i) < rows[r].size()
+                               ? rows[r][static_cast<std::size_t>(i)]
+                               : song.LineFiller(line);
+  }
+  const int length = std::clamp<int>(song.SongLength, 1, MaxColumns);
+  if (col <= length) {
+    out.Lost = std::max(0, length + k - MaxColumns);
+    song.SongLength = static_cast<std::int16_t>(std::min(MaxColumns, length + k));
+  } else {
+    song.SongLength = static_cast<std::int16_t>(col + k - 1);
+  }
+  out.Inserted = k;
+  return out;
+}
+
+}  // namespace fq
