@@ -144,29 +144,39 @@ bool IsUtf8(const unsigned char* p, const unsigned char* end) {
 // How the bytes of a line that is not UTF-8 read.
 enum class EightBit { Latin1, Cp437 };
 
+// Decodes one line into its cells.
 class LineDecoder {
  public:
-  Row Decode(const unsigned char* p, const unsigned char* end, bool utf8, EightBit eightBit) {
-    Cells_.clear();
-    Cells_.reserve(static_cast<std::size_t>(end - p));
-    while (p < end && Cells_.size() < MaxLineCells) {
-      if (utf8) {
-        char32_t cp;
-        p += NextUtf8(p, end, cp);
-        Put(cp);
-      } else if (eightBit == EightBit::Cp437) {
-        const unsigned b = *p++;
-        if (b == '\t' || b == '\f' || b == 0)
-          Put(b);
-        else
-          Cells_.push_back(static_cast<std::uint8_t>(b));
-      } else {
-        const unsigned b = *p++;
-        Put(b >= 0x80 && b < 0xA0 ? Cp1252High[b - 0x80] : b);
+  LineDecoder(Row& cells) : Cells_(cells) {}
+
+  // isUtf8: whether the whole text is UTF-8, or nothing to judge the line by itself.
+  void Decode(const unsigned char* p, const unsigned char* end, std::optional<bool> isUtf8,
+              EightBit eightBit) {
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(end - p), MaxLineCells);
+    // Most lines are printable ASCII, which reads as it is in every case.
+    if (std::all_of(p, p + n, [](unsigned char b) { return b >= 0x20 && b < 0x7F; })) {
+      Cells_.assign(p, p + n);
+    } else {
+      const bool utf8 = isUtf8 ? *isUtf8 : IsUtf8(p, end);
+      Cells_.reserve(n);
+      while (p < end && Cells_.size() < MaxLineCells) {
+        if (utf8) {
+          char32_t cp;
+          p += NextUtf8(p, end, cp);
+          Put(cp);
+        } else if (eightBit == EightBit::Cp437) {
+          const unsigned b = *p++;
+          if (b == '\t' || b == '\f' || b == 0)
+            Put(b);
+          else
+            Cells_.push_back(static_cast<std::uint8_t>(b));
+        } else {
+          const unsigned b = *p++;
+          Put(b >= 0x80 && b < 0xA0 ? Cp1252High[b - 0x80] : b);
+        }
       }
     }
     while (!Cells_.empty() && Cells_.back() == ' ') Cells_.pop_back();
-    return Cells_;
   }
 
  private:
@@ -180,7 +190,7 @@ class LineDecoder {
     }
   }
 
-  Row Cells_;
+  Row& Cells_;
 };
 
 bool HasOwnHeader(std::string_view text) {
@@ -195,15 +205,18 @@ std::vector<TextLine> SplitLines(std::string_view text, bool ownText) {
   const bool allUtf8 = ownText && IsUtf8(begin, end);
   std::vector<TextLine> lines;
   lines.reserve(text.size() / 40 + 1);
-  LineDecoder decoder;
   const unsigned char* p = begin;
   int number = 0;
   while (p < end) {
-    const unsigned char* e = p;
-    while (e < end && *e != '\n' && *e != '\r') ++e;
-    const bool utf8 = ownText ? allUtf8 : IsUtf8(p, e);
-    lines.push_back(
-        {++number, decoder.Decode(p, e, utf8, ownText ? EightBit::Cp437 : EightBit::Latin1)});
+    const auto* lf =
+        static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const unsigned char* e = lf ? lf : end;
+    if (const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(e - p)))
+      e = static_cast<const unsigned char*>(cr);
+    lines.push_back({++number, {}});
+    LineDecoder(lines.back().Cells)
+        .Decode(p, e, ownText ? std::optional<bool>(allUtf8) : std::nullopt,
+                ownText ? EightBit::Cp437 : EightBit::Latin1);
     const bool ended = e < end;
     if (e < end && *e == '\r') ++e;
     if (e < end && *e == '\n') ++e;
@@ -230,10 +243,38 @@ char Lower(int c) {
   return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
 }
 
+// A set of characters as a table, for the tests made on every cell.
+class CharSet {
+ public:
+  constexpr explicit CharSet(std::string_view chars) {
+    for (char c : chars) In_[static_cast<unsigned char>(c)] = true;
+  }
+  constexpr bool operator()(int c) const {
+    return c >= 0 && c < 256 && In_[static_cast<std::size_t>(c)];
+  }
+
+ private:
+  std::array<bool, 256> In_{};
+};
+
 // Letters that stand on string lines as playing marks, not as words.
-bool IsMarkLetter(int c) {
-  return c > 0 && c < 128 && std::strchr("hpbrstxvwlgTSPHNXV", c) != nullptr;
-}
+constexpr CharSet IsMarkLetter("hpbrstxvwlgTSPHNXV");
+constexpr CharSet IsRuleChar("-=_*~#+");
+constexpr CharSet IsChordChar("majinsudg0123456789+-()#bM");
+
+// What a cell counts as on a string line.
+enum class CellClass : std::uint8_t { Other, Blank, Mark, Foreign };
+constexpr auto CellClasses = [] {
+  std::array<CellClass, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    t[static_cast<std::size_t>(c)] = c == ' '          ? CellClass::Blank
+                                     : !letter         ? CellClass::Other
+                                     : IsMarkLetter(c) ? CellClass::Mark
+                                                       : CellClass::Foreign;
+  }
+  return t;
+}();
 
 int PitchClass(char letter, char accidental) {
   static constexpr int Naturals[7] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
@@ -401,7 +442,7 @@ bool IsRuleLine(const Row& r) {
   int n = 0;
   for (std::uint8_t c : r) {
     if (c == ' ') continue;
-    if (!std::strchr("-=_*~#+", c) || c == 0) return false;
+    if (!IsRuleChar(c)) return false;
     ++n;
   }
   return n >= 3;
@@ -427,30 +468,32 @@ Candidate ReadStringLine(const Row& r) {
     if (v.At(bodyStart) == '|') ++bodyStart;
   }
   cand.BodyStart = bodyStart;
+  // A run of two letters with one that is no mark is a word ("PM", "let ring").
   int dashes = 0, equals = 0, filled = 0, foreign = 0, run = 0;
   bool runForeign = false;
-  for (int k = bodyStart; k < v.Size(); ++k) {
-    const int c = v.At(k);
-    if (c == ' ') {
-      run = 0;
-      runForeign = false;
-      continue;
-    }
-    ++filled;
-    if (c == '-') ++dashes;
-    if (c == '=') ++equals;
-    if (IsLetter(c)) {
-      ++run;
-      if (!IsMarkLetter(c)) {
+  for (auto c = r.begin() + std::min<std::ptrdiff_t>(bodyStart, std::ssize(r)); c != r.end(); ++c) {
+    switch (CellClasses[*c]) {
+      case CellClass::Blank:
+        run = 0;
+        runForeign = false;
+        continue;
+      case CellClass::Mark:
+        if (++run >= 2 && runForeign) return cand;
+        break;
+      case CellClass::Foreign:
         ++foreign;
         runForeign = true;
-      }
-      if (run >= 2 && runForeign) return cand;  // a word: "PM", "let ring"
-    } else {
-      run = 0;
-      runForeign = false;
-      if (c >= 128) ++foreign;
+        if (++run >= 2) return cand;
+        break;
+      default:
+        dashes += *c == '-';
+        equals += *c == '=';
+        foreign += *c >= 128;
+        run = 0;
+        runForeign = false;
+        break;
     }
+    ++filled;
   }
   const int filler = dashes > 0 ? dashes : equals;
   if (filled == 0 || foreign * 8 > filled) return cand;
@@ -506,9 +549,7 @@ bool IsChordToken(std::string_view t) {
     return true;
   };
   if (!note()) return false;
-  while (i < t.size() && t[i] != '/' && t[i] != 0 &&
-         std::strchr("majinsudg0123456789+-()#bM", t[i]))
-    ++i;
+  while (i < t.size() && IsChordChar(static_cast<unsigned char>(t[i]))) ++i;
   if (i < t.size() && t[i] == '/' && (++i, !note())) return false;
   return i == t.size();
 }
