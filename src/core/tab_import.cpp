@@ -433,6 +433,7 @@ struct Candidate {
   bool Ok = false;
   Label Lab;
   int BodyStart = 0;
+  int TabEnd = 0;  // where a remark after the last bar starts, else the line's end
   bool DrawnWithEquals = false;
   bool OnlyFiller = false;  // nothing but dashes in the body
 };
@@ -446,6 +447,46 @@ bool IsRuleLine(const Row& r) {
     ++n;
   }
   return n >= 3;
+}
+
+// Is the text a repeat count: "x2", "(x3)", "2x", "*4", "x 2"?
+bool IsRepeatCount(const Row& r, std::size_t i) {
+  auto skip = [&] {
+    while (i < r.size() && r[i] == ' ') ++i;
+  };
+  auto take = [&](std::string_view set) {
+    if (i >= r.size() || set.find(static_cast<char>(r[i])) == std::string_view::npos) return false;
+    ++i;
+    skip();
+    return true;
+  };
+  skip();
+  const bool bracket = take("(");
+  bool times = take("xX*");
+  int digits = 0;
+  for (; i < r.size() && IsDigit(r[i]); ++i) ++digits;
+  skip();
+  if (!times) times = take("xX");
+  if (bracket && !take(")")) return false;
+  return times && digits > 0 && digits <= 3 && i == r.size();
+}
+
+// Where the cells of tab end on a string line: before a repeat count or a remark after its
+// last bar ("|  x3", "|x2", "|  <- let ring"), which the line keeps as its cells but which
+// is no part of the strings' length.
+int TabEnd(const Row& r, int bodyStart) {
+  const int n = static_cast<int>(r.size());
+  int bar = n - 1;
+  while (bar >= bodyStart && r[static_cast<std::size_t>(bar)] != '|') --bar;
+  if (bar < bodyStart || bar == n - 1) return n;
+  if (IsRepeatCount(r, static_cast<std::size_t>(bar + 1))) return bar + 1;
+  // A remark stands apart from the bar and has a word in it.
+  const auto tail = r.begin() + bar + 1;
+  const auto first = std::find_if(tail, r.end(), [](std::uint8_t c) { return c != ' '; });
+  if (first == tail || IsDashCell(*first)) return n;
+  const auto word = std::adjacent_find(
+      first, r.end(), [](std::uint8_t a, std::uint8_t b) { return IsLetter(a) && IsLetter(b); });
+  return word != r.end() ? bar + 1 : n;
 }
 
 // Does the line read as a string line: a label or none, then cells that are mostly the
@@ -471,7 +512,9 @@ Candidate ReadStringLine(const Row& r) {
   // A run of two letters with one that is no mark is a word ("PM", "let ring").
   int dashes = 0, equals = 0, filled = 0, foreign = 0, run = 0;
   bool runForeign = false;
-  for (auto c = r.begin() + std::min<std::ptrdiff_t>(bodyStart, std::ssize(r)); c != r.end(); ++c) {
+  bodyStart = std::min(bodyStart, static_cast<int>(r.size()));
+  cand.TabEnd = TabEnd(r, bodyStart);
+  for (auto c = r.begin() + bodyStart; c != r.begin() + cand.TabEnd; ++c) {
     switch (CellClasses[*c]) {
       case CellClass::Blank:
         run = 0;
@@ -504,40 +547,6 @@ Candidate ReadStringLine(const Row& r) {
   cand.DrawnWithEquals = dashes == 0 && equals > 0;
   cand.OnlyFiller = filler == filled;
   return cand;
-}
-
-// "x2", "(x3)", "2x", "*4", "x 2" after the last bar of a string line: how many cells.
-int RepeatCountLength(const Row& body) {
-  const auto bar = std::find(body.rbegin(), body.rend(), '|');
-  if (bar == body.rend() || bar == body.rbegin()) return 0;
-  const int from = static_cast<int>(body.rend() - bar);  // first cell after the bar
-  int i = from;
-  const int n = static_cast<int>(body.size());
-  auto skip = [&] {
-    while (i < n && body[static_cast<std::size_t>(i)] == ' ') ++i;
-  };
-  auto is = [&](const char* set) {
-    return i < n && body[static_cast<std::size_t>(i)] != 0 &&
-           std::strchr(set, body[static_cast<std::size_t>(i)]) != nullptr;
-  };
-  auto take = [&](const char* set) {
-    if (!is(set)) return false;
-    ++i;
-    skip();
-    return true;
-  };
-  skip();
-  const bool bracket = take("(");
-  bool times = take("xX*");
-  int digits = 0;
-  for (; is("0123456789"); ++i) ++digits;
-  skip();
-  if (!times) times = take("xX");
-  if (bracket) {
-    if (!is(")")) return 0;
-    ++i;
-  }
-  return times && digits > 0 && digits <= 3 && i == n ? n - from : 0;
 }
 
 bool IsChordToken(std::string_view t) {
@@ -625,10 +634,6 @@ class TabReader {
   static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
   const Candidate& Cand(int line) const { return Cand_[Index(line)]; }
 
-  int BodyLength(int line) const {
-    return std::max(0, static_cast<int>(Lines_[Index(line)].Cells.size()) - Cand(line).BodyStart);
-  }
-
   std::optional<ImportError> TakeRun(std::vector<int> run) {
     const auto labelled =
         std::count_if(run.begin(), run.end(), [&](int l) { return Cand(l).Lab.Present(); });
@@ -648,7 +653,7 @@ class TabReader {
                                                         static_cast<std::ptrdiff_t>(cells.size())),
                cells.end());
       if (Cand(l).DrawnWithEquals) std::replace(body.begin(), body.end(), '=', '-');
-      core.push_back(static_cast<int>(body.size()) - RepeatCountLength(body));
+      core.push_back(std::max(0, Cand(l).TabEnd - Cand(l).BodyStart));
       bodies.push_back(std::move(body));
     }
     const int mode = MostCommon(core);
@@ -799,7 +804,7 @@ class TabReader {
     for (int i = 0; i < strings; ++i) tab.LineTuning[Index(above + i + 1)] = tuning[Index(i)];
     tab.Lines.resize(Index(tab.LineCount));
 
-    long total = 0;
+    std::int64_t total = 0;
     for (const Block& b : Blocks_) {
       int width = b.Width;
       for (const Row& r : b.Above) width = std::max(width, static_cast<int>(r.size()));
@@ -823,7 +828,7 @@ class TabReader {
         Append(tab.Lines[Index(above + strings + s)], has ? b.Below[Index(s)] : none, width, ' ');
       }
     }
-    tab.Length = static_cast<int>(std::min<long>(total, MaxColumns));
+    tab.Length = static_cast<int>(std::min<std::int64_t>(total, MaxColumns));
     for (Row& r : tab.Lines) r.resize(Index(tab.Length));
     if (total > MaxColumns)
       tab.Notes.push_back("columns after 3000 cut (the tab has " + std::to_string(total) + ")");
@@ -883,247 +888,281 @@ class TabReader {
 // ---------------------------------------------------------------------------------------
 // The program's own TAB text
 
-// The NoteNames index of the label of width w at the start of the line, 0 if none.
-int OwnLabel(const Row& r, int w) {
-  if (static_cast<int>(r.size()) < w) return 0;
-  const std::string_view start(reinterpret_cast<const char*>(r.data()),
-                               static_cast<std::size_t>(w));
-  for (int i = 1; i < TuningCount; ++i) {
-    if (w == 2 && NoteNames[i][0] != ' ') continue;
-    if (NoteNames[i].substr(static_cast<std::size_t>(3 - w)) == start) return i;
-  }
-  return 0;
+template <class T>
+decltype(auto) At(T& v, int i) {
+  return v[static_cast<std::size_t>(i)];
 }
 
 // The text the TAB writer makes: after its twelve header lines come systems of the staff's
-// lines, each line its label of 2 or 3 characters and then its cells, a system ended by
-// the staff space's empty lines. The staff's line count and the space come out of where
-// the labels repeat. With the end bar on, a string line that does not end in a bar cell
-// has one added, so a line one longer than the others of its system drops it; when every
-// line is as long and ends in a bar, the bar is a cell (the system ended at a bar column)
-// unless the song uses no bars, or the width shows the system was cut at the line width.
-// Gives nothing when the text does not have that shape (a text edited by hand), so that it
-// reads as any tab.
-std::optional<ImportedTab> ReadOwnText(const std::vector<TextLine>& lines, std::size_t start) {
-  std::size_t end = lines.size();
-  while (end > start && lines[end - 1].Cells.empty()) --end;
-  if (end <= start) return std::nullopt;
-  const int count = static_cast<int>(end - start);
-  auto cells = [&](int i) -> const Row& {
-    return lines[start + static_cast<std::size_t>(i)].Cells;
-  };
+// lines, each line its label of 2 or 3 characters and then its cells, a system ended by the
+// staff space's empty lines. Where the labels repeat gives the staff's line count and the
+// space. Gives nothing when the text does not have that shape (a text edited by hand), so
+// that it reads as any tab.
+class OwnTextReader {
+ public:
+  OwnTextReader(const std::vector<TextLine>& lines, std::size_t start)
+      : Lines_(lines), Start_(start) {}
 
-  int w = 3;
-  for (int i = 0; i < count; ++i)
-    if (cells(i).size() >= 2 && IsNoteLetter(cells(i)[0]) && cells(i)[1] == ':') w = 2;
-  // -1 empty, 0 text, above 0 the tuning of a string line
-  std::vector<int> kind(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const Row& r = cells(i);
-    int& k = kind[static_cast<std::size_t>(i)];
-    if (r.empty())
-      k = -1;
-    else if (static_cast<int>(r.size()) > w &&
-             std::all_of(r.begin(), r.begin() + w, [](std::uint8_t c) { return c == ' '; }))
-      k = 0;
-    else if ((k = OwnLabel(r, w)) == 0)
-      return std::nullopt;
+  std::optional<ImportedTab> Read() {
+    std::size_t end = Lines_.size();
+    while (end > Start_ && Lines_[end - 1].Cells.empty()) --end;
+    Count_ = static_cast<int>(end - Start_);
+    if (Count_ == 0 || !Classify()) return std::nullopt;
+    // The writer's text has systems x (lines + staff space) lines, the form feed after the
+    // last system aside; a text edited at its end may not. Periods that account for every
+    // line are tried first, the least first, and the first whose systems read as the
+    // writer's is taken: two equal groups of strings can also fit half the period.
+    const int textLines = static_cast<int>(Lines_.size() - Start_);
+    for (bool exact : {true, false}) {
+      for (int p = 1; p <= std::min(std::max(Count_, textLines), MaxLines + MaxStaffSpace); ++p) {
+        if (exact != (Systems(p) * p == textLines)) continue;
+        const int lineCount = Fit(p);
+        if (lineCount == 0) continue;
+        if (auto tab = Build(p, lineCount)) return tab;
+      }
+    }
+    return std::nullopt;
   }
 
-  // Does every p-th line hold the same kind, every system all its string lines? Gives
-  // the staff's line count then.
-  std::vector<int> pattern;
-  auto fit = [&](int p) -> int {
-    pattern.assign(static_cast<std::size_t>(p), -2);
+ private:
+  struct System {
+    std::vector<Row> Lines;  // the cells of each staff line, after the label
+    int Width = 0;
+    bool TwoLengths = false;  // string lines one apart: the longer end in the bar added
+    bool Ambiguous = false;   // all as long, ending in a bar that may be a cell or added
+    bool BarBefore = false;   // a bar column before the last
+  };
+
+  const Row& Cells(int i) const { return Lines_[Start_ + static_cast<std::size_t>(i)].Cells; }
+  int Systems(int period) const { return (Count_ + period - 1) / period; }
+  bool IsString(int j) const { return At(Pattern_, j) > 0; }
+
+  // The label width, then each line's kind: -1 empty, 0 text, else the tuning of a string
+  // line. A line that is neither is not the writer's.
+  bool Classify() {
+    for (int i = 0; i < Count_; ++i)
+      if (Cells(i).size() >= 2 && IsNoteLetter(Cells(i)[0]) && Cells(i)[1] == ':') Width_ = 2;
+    Kind_.resize(static_cast<std::size_t>(Count_));
+    for (int i = 0; i < Count_; ++i) {
+      const Row& r = Cells(i);
+      int& k = At(Kind_, i);
+      if (r.empty())
+        k = -1;
+      else if (static_cast<int>(r.size()) > Width_ &&
+               std::all_of(r.begin(), r.begin() + Width_, [](std::uint8_t c) { return c == ' '; }))
+        k = 0;
+      else if ((k = Label(r)) == 0)
+        return false;
+    }
+    return true;
+  }
+
+  // The NoteNames index of the label at the start of the line, 0 if none.
+  int Label(const Row& r) const {
+    if (static_cast<int>(r.size()) < Width_) return 0;
+    const std::string_view start(reinterpret_cast<const char*>(r.data()),
+                                 static_cast<std::size_t>(Width_));
+    for (int i = 1; i < TuningCount; ++i) {
+      if (Width_ == 2 && NoteNames[i][0] != ' ') continue;
+      if (NoteNames[i].substr(static_cast<std::size_t>(3 - Width_)) == start) return i;
+    }
+    return 0;
+  }
+
+  // Does every p-th line hold the same kind, and every system all its string lines? Gives
+  // the staff's line count then, else 0.
+  int Fit(int p) {
+    Pattern_.assign(static_cast<std::size_t>(p), -2);
     int used = -1;
-    for (int i = 0; i < count; ++i) {
-      const int k = kind[static_cast<std::size_t>(i)];
-      int& want = pattern[static_cast<std::size_t>(i % p)];
+    for (int i = 0; i < Count_; ++i) {
+      const int k = At(Kind_, i);
       const int is = k > 0 ? k : -1;
+      int& want = At(Pattern_, i % p);
       if (want == -2) want = is;
       if (want != is) return 0;
       if (k != -1) used = std::max(used, i % p);
     }
-    const int lastStart = (count - 1) / p * p;
+    const int lastStart = (Systems(p) - 1) * p;
     for (int j = 0; j < p; ++j)
-      if (pattern[static_cast<std::size_t>(j)] > 0 && lastStart + j >= count) return 0;
+      if (IsString(j) && lastStart + j >= Count_) return 0;
     if (used + 1 > MaxLines ||
-        std::none_of(pattern.begin(), pattern.end(), [](int t) { return t > 0; }))
+        std::none_of(Pattern_.begin(), Pattern_.end(), [](int t) { return t > 0; }))
       return 0;
     return used + 1;
-  };
-  // The writer's text has systems x (lines + staff space) lines, the form feed after the
-  // last system aside; a text edited at its end may not. Periods that account for every
-  // line are tried first, the least first, and the first whose systems read as the
-  // writer's is taken: two equal groups of strings can also fit half the period.
-  const int textLines = static_cast<int>(lines.size() - start);
-  auto build = [&](int period, int lineCount) -> std::optional<ImportedTab> {
-    const int systems = (count + period - 1) / period;
-    // The cells of line j of system s, after the label.
-    auto at = [&](int s, int j) -> Row {
-      const int i = s * period + j;
-      if (i >= count || cells(i).empty()) return {};
-      return Row(cells(i).begin() + w, cells(i).end());
-    };
-    auto isString = [&](int j) { return pattern[static_cast<std::size_t>(j)] > 0; };
+  }
 
-    struct System {
-      std::vector<Row> Lines;  // lineCount rows
-      int Width = 0;
-      int StringLength = 0;  // when every string line is as long and ends in a bar, else -1
-    };
-    std::vector<System> sys(static_cast<std::size_t>(systems));
+  bool IsBarColumn(const System& y, int col) const {
+    for (int j = 0; j < static_cast<int>(y.Lines.size()); ++j) {
+      const Row& r = At(y.Lines, j);
+      if (IsString(j) && (static_cast<int>(r.size()) <= col || At(r, col) != '|')) return false;
+    }
+    return true;
+  }
+
+  std::optional<ImportedTab> Build(int period, int lineCount) {
+    std::vector<System> systems(static_cast<std::size_t>(Systems(period)));
     bool endBar = true;
-    for (int s = 0; s < systems; ++s) {
-      System& y = sys[static_cast<std::size_t>(s)];
+    for (int s = 0; s < Systems(period); ++s) {
       for (int j = 0; j < lineCount; ++j) {
-        y.Lines.push_back(at(s, j));
-        if (isString(j) && (y.Lines.back().empty() || y.Lines.back().back() != '|')) endBar = false;
+        const int i = s * period + j;
+        Row cells;
+        if (i < Count_ && !Cells(i).empty())
+          cells.assign(Cells(i).begin() + Width_, Cells(i).end());
+        if (IsString(j) && (cells.empty() || cells.back() != '|')) endBar = false;
+        At(systems, s).Lines.push_back(std::move(cells));
       }
     }
-    auto isBarColumn = [&](const System& y, int col) {
-      for (int j = 0; j < lineCount; ++j)
-        if (isString(j) &&
-            (static_cast<int>(y.Lines[static_cast<std::size_t>(j)].size()) <= col ||
-             y.Lines[static_cast<std::size_t>(j)][static_cast<std::size_t>(col)] != '|'))
-          return false;
-      return true;
-    };
-
-    if (endBar) {
-      std::vector<bool> ambiguous(sys.size(), false), barBefore(sys.size(), false),
-          twoLengths(sys.size(), false);
-      int lineWidth = -1;  // LineWidth - 3, from a system cut there
-      for (int s = 0; s < systems; ++s) {
-        System& y = sys[static_cast<std::size_t>(s)];
-        int lo = MaxLineCells, hi = 0, text = 0;
-        bool doubleBar = false;
-        for (int j = 0; j < lineCount; ++j) {
-          const Row& r = y.Lines[static_cast<std::size_t>(j)];
-          const int len = static_cast<int>(r.size());
-          if (!isString(j)) {
-            text = std::max(text, len);
-            continue;
-          }
-          lo = std::min(lo, len);
-          hi = std::max(hi, len);
-          if (len >= 2 && r[r.size() - 2] == '|') doubleBar = true;
-        }
-        if (hi - lo > 1 || text > hi) return std::nullopt;
-        if (hi - lo == 1) {
-          if (text > lo) return std::nullopt;
-          y.Width = lo;
-          twoLengths[static_cast<std::size_t>(s)] = true;
-          if (s + 1 < systems) lineWidth = std::max(lineWidth, lo);
-        } else {
-          y.Width = hi;
-          ambiguous[static_cast<std::size_t>(s)] = !(hi == 1 || text == hi || doubleBar);
-        }
-        const int interior = ambiguous[static_cast<std::size_t>(s)] ? hi - 1 : y.Width - 1;
-        for (int c = 0; c < interior && !barBefore[static_cast<std::size_t>(s)]; ++c)
-          barBefore[static_cast<std::size_t>(s)] = isBarColumn(y, c);
-      }
-      // A system cut at the line width is as wide as any, and at least 8 (the least line
-      // width, 10, less the label allowance of 3, plus the bar added); one that ended at a
-      // bar column or a system break can be narrower. With bars in the song, a last system
-      // that ends in one ended at a bar column.
-      bool songHasBars = false;
-      int longestNotLast = 0, leastWidthMax = 0;
-      for (int s = 0; s < systems; ++s) {
-        const std::size_t k = static_cast<std::size_t>(s);
-        const System& y = sys[k];
-        songHasBars = songHasBars || barBefore[k] || (!ambiguous[k] && !twoLengths[k]);
-        leastWidthMax = std::max(leastWidthMax, ambiguous[k] ? y.Width - 1 : y.Width);
-        if (s + 1 < systems)
-          longestNotLast = std::max(longestNotLast, y.Width + (twoLengths[k] ? 1 : 0));
-      }
-      bool certainAtLongest = false;
-      for (int s = 0; s + 1 < systems; ++s) {
-        const std::size_t k = static_cast<std::size_t>(s);
-        certainAtLongest =
-            certainAtLongest || (!ambiguous[k] && !twoLengths[k] && sys[k].Width == longestNotLast);
-      }
-      for (int s = 0; s + 1 < systems; ++s) {
-        const std::size_t k = static_cast<std::size_t>(s);
-        System& y = sys[k];
-        if (!ambiguous[k]) continue;
-        bool added;
-        if (lineWidth >= 0)
-          added = y.Width == lineWidth + 1;
-        else if (y.Width < 8 || y.Width < longestNotLast || certainAtLongest ||
-                 y.Width - 1 < leastWidthMax)
-          added = false;
-        else
-          added = !barBefore[k];
-        if (added) {
-          --y.Width;
-          lineWidth = y.Width;
-        }
-      }
-      System& last = sys.back();
-      if (ambiguous.back()) {
-        if (lineWidth >= 0 && last.Width == lineWidth + 1)
-          --last.Width;
-        else if ((lineWidth < 0 || last.Width <= lineWidth) && !songHasBars)
-          --last.Width;
-      }
-    } else {
-      int widest = 0;
-      for (int s = 0; s < systems; ++s) {
-        System& y = sys[static_cast<std::size_t>(s)];
-        for (const Row& r : y.Lines) y.Width = std::max(y.Width, static_cast<int>(r.size()));
-        if (s + 1 < systems) widest = std::max(widest, y.Width);
-      }
-      // With the end bar off a system-break mark is written as a blank, which the trailing
-      // blanks take away: a system that ends short of the others and not at a bar column
-      // ended at one.
-      for (int s = 0; s + 1 < systems; ++s) {
-        System& y = sys[static_cast<std::size_t>(s)];
-        if (y.Width < widest && (y.Width == 0 || !isBarColumn(y, y.Width - 1))) {
-          for (Row& r : y.Lines) {
-            r.resize(static_cast<std::size_t>(y.Width), ' ');
-            r.push_back(SystemBreakChar);
-          }
-          ++y.Width;
-        }
-      }
-    }
+    if (endBar ? !WidthsWithEndBar(systems) : !WidthsWithoutEndBar(systems)) return std::nullopt;
 
     ImportedTab tab;
     tab.LineCount = lineCount;
     for (int j = 0; j < lineCount; ++j)
       tab.LineTuning[static_cast<std::size_t>(j + 1)] =
-          static_cast<std::uint8_t>(std::max(0, pattern[static_cast<std::size_t>(j)]));
+          static_cast<std::uint8_t>(std::max(0, At(Pattern_, j)));
     tab.Lines.resize(static_cast<std::size_t>(lineCount));
-    long total = 0;
-    for (const System& y : sys) {
+    std::int64_t total = 0;
+    for (const System& y : systems) {
       total += y.Width;
       for (int j = 0; j < lineCount; ++j) {
-        Row& to = tab.Lines[static_cast<std::size_t>(j)];
-        const Row& r = y.Lines[static_cast<std::size_t>(j)];
-        const std::size_t n = std::min(r.size(), static_cast<std::size_t>(y.Width));
+        Row& to = At(tab.Lines, j);
         if (to.size() >= MaxColumns) continue;
+        const Row& r = At(y.Lines, j);
+        const std::size_t n = std::min(r.size(), static_cast<std::size_t>(y.Width));
         to.insert(to.end(), r.begin(), r.begin() + static_cast<std::ptrdiff_t>(n));
-        // Only blanks can be missing: the writer removes them at the ends of lines.
+        // Only blanks can be missing: the writer takes them off the ends of lines.
         to.insert(to.end(), static_cast<std::size_t>(y.Width) - n, ' ');
       }
     }
     if (total == 0) return std::nullopt;
-    tab.Length = static_cast<int>(std::min<long>(total, MaxColumns));
+    tab.Length = static_cast<int>(std::min<std::int64_t>(total, MaxColumns));
     for (Row& r : tab.Lines) r.resize(static_cast<std::size_t>(tab.Length));
     if (total > MaxColumns)
       tab.Notes.push_back("columns after 3000 cut (the tab has " + std::to_string(total) + ")");
     return tab;
-  };
-  for (bool exact : {true, false}) {
-    for (int p = 1; p <= std::min(std::max(count, textLines), MaxLines + MaxStaffSpace); ++p) {
-      if (exact != ((count + p - 1) / p * p == textLines)) continue;
-      const int staffLines = fit(p);
-      if (staffLines == 0) continue;
-      if (auto tab = build(p, staffLines)) return tab;
-    }
   }
-  return std::nullopt;
+
+  // With the end bar on, a string line that does not end in a bar cell has one added: a
+  // line one longer than the others of its system drops it. When every line is as long and
+  // ends in a bar, the bar is a cell (the system ended at a bar column or a system break)
+  // unless the widths show the system was cut at the line width, or the song uses no bars.
+  bool WidthsWithEndBar(std::vector<System>& systems) const {
+    const int count = static_cast<int>(systems.size());
+    int lineWidth = -1;  // LineWidth - 3, from a system cut there
+    for (int s = 0; s < count; ++s) {
+      System& y = At(systems, s);
+      int lo = MaxLineCells, hi = 0, text = 0;
+      bool doubleBar = false;
+      for (int j = 0; j < static_cast<int>(y.Lines.size()); ++j) {
+        const Row& r = At(y.Lines, j);
+        const int len = static_cast<int>(r.size());
+        if (!IsString(j)) {
+          text = std::max(text, len);
+          continue;
+        }
+        lo = std::min(lo, len);
+        hi = std::max(hi, len);
+        doubleBar = doubleBar || (len >= 2 && r[r.size() - 2] == '|');
+      }
+      if (hi - lo > 1 || text > hi) return false;
+      y.TwoLengths = hi - lo == 1;
+      if (y.TwoLengths) {
+        if (text > lo) return false;
+        y.Width = lo;
+        if (s + 1 < count) lineWidth = std::max(lineWidth, lo);
+      } else {
+        y.Width = hi;
+        y.Ambiguous = !(hi == 1 || text == hi || doubleBar);
+      }
+      const int interior = y.Ambiguous ? hi - 1 : y.Width - 1;
+      for (int c = 0; c < interior && !y.BarBefore; ++c) y.BarBefore = IsBarColumn(y, c);
+    }
+    // A system cut at the line width is as wide as any, and at least 8 (the least line
+    // width, 10, less the label allowance of 3, with the bar added); one that ended at a bar
+    // column or a system break can be narrower.
+    bool songHasBars = false, certainAtLongest = false;
+    int longestNotLast = 0, leastWidthMax = 0;
+    for (int s = 0; s < count; ++s) {
+      const System& y = At(systems, s);
+      songHasBars = songHasBars || y.BarBefore || (!y.Ambiguous && !y.TwoLengths);
+      leastWidthMax = std::max(leastWidthMax, y.Ambiguous ? y.Width - 1 : y.Width);
+      if (s + 1 < count)
+        longestNotLast = std::max(longestNotLast, y.Width + (y.TwoLengths ? 1 : 0));
+    }
+    for (int s = 0; s + 1 < count; ++s) {
+      const System& y = At(systems, s);
+      certainAtLongest =
+          certainAtLongest || (!y.Ambiguous && !y.TwoLengths && y.Width == longestNotLast);
+    }
+    for (int s = 0; s + 1 < count; ++s) {
+      System& y = At(systems, s);
+      if (!y.Ambiguous) continue;
+      bool added;
+      if (lineWidth >= 0)
+        added = y.Width == lineWidth + 1;
+      else if (y.Width < 8 || y.Width < longestNotLast || certainAtLongest ||
+               y.Width - 1 < leastWidthMax)
+        added = false;
+      else
+        added = !y.BarBefore;
+      if (added) lineWidth = --y.Width;
+    }
+    // The last system ends at the song's end: with bars in the song, on one.
+    System& last = systems.back();
+    if (last.Ambiguous && ((lineWidth >= 0 && last.Width == lineWidth + 1) ||
+                           ((lineWidth < 0 || last.Width <= lineWidth) && !songHasBars)))
+      --last.Width;
+    return true;
+  }
+
+  // Without the end bar the lines keep their cells, less the blanks at their ends. A
+  // system-break mark is written as a blank, which goes with them: a system that ends short
+  // of the others and not at a bar column ended at one.
+  bool WidthsWithoutEndBar(std::vector<System>& systems) const {
+    int widest = 0;
+    for (std::size_t s = 0; s < systems.size(); ++s) {
+      System& y = systems[s];
+      for (const Row& r : y.Lines) y.Width = std::max(y.Width, static_cast<int>(r.size()));
+      if (s + 1 < systems.size()) widest = std::max(widest, y.Width);
+    }
+    for (std::size_t s = 0; s + 1 < systems.size(); ++s) {
+      System& y = systems[s];
+      if (y.Width >= widest || (y.Width > 0 && IsBarColumn(y, y.Width - 1))) continue;
+      for (Row& r : y.Lines) {
+        r.resize(static_cast<std::size_t>(y.Width), ' ');
+        r.push_back(SystemBreakChar);
+      }
+      ++y.Width;
+    }
+    return true;
+  }
+
+  const std::vector<TextLine>& Lines_;
+  const std::size_t Start_;
+  int Count_ = 0;  // lines from the first system on, without the empty ones at the end
+  int Width_ = 3;  // of the labels
+  std::vector<int> Kind_;
+  std::vector<int> Pattern_;  // kind of each line of a system, by the period tried
+};
+
+// Text copied from some web pages comes with an empty line after every line. Gives the
+// lines with those taken out (a run of them kept as one), when that is the text's shape.
+std::optional<std::vector<TextLine>> WithoutDoubleSpacing(const std::vector<TextLine>& lines) {
+  int spaced = 0, together = 0;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const bool here = !lines[i].Cells.empty(), next = !lines[i + 1].Cells.empty();
+    together += here && next;
+    spaced += here && !next && i + 2 < lines.size() && !lines[i + 2].Cells.empty();
+  }
+  if (spaced < MinStrings || together >= spaced) return std::nullopt;
+  std::vector<TextLine> out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool empty = lines[i].Cells.empty();
+    const bool lone = empty && i > 0 && i + 1 < lines.size() && !lines[i - 1].Cells.empty() &&
+                      !lines[i + 1].Cells.empty();
+    if (lone || (empty && !out.empty() && out.back().Cells.empty())) continue;
+    out.push_back(lines[i]);
+  }
+  return out;
 }
 
 // Where the systems start when the text begins with the writer's header: line 3 of the
@@ -1157,9 +1196,15 @@ ImportResult ImportTab(std::string_view text) {
   const std::vector<TextLine> lines = SplitLines(text, own);
   if (own) {
     if (auto start = OwnSystemsStart(lines))
-      if (auto tab = ReadOwnText(lines, *start)) return std::move(*tab);
+      if (auto tab = OwnTextReader(lines, *start).Read()) return std::move(*tab);
   }
-  return TabReader(lines).Read();
+  ImportResult result = TabReader(lines).Read();
+  const auto* error = std::get_if<ImportError>(&result);
+  if (error && error->Line == 0)
+    if (auto single = WithoutDoubleSpacing(lines))
+      if (auto again = TabReader(*single).Read(); std::holds_alternative<ImportedTab>(again))
+        return again;
+  return result;
 }
 
 void PutIntoSong(const ImportedTab& tab, Song& song) {

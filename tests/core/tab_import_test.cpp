@@ -151,6 +151,12 @@ const Fixture Fixtures[] = {
     {"RepeatCountAfterTheLastBar",
      "e|--0--|\nB|--1--|\nG|--0--|  x3\nD|--2--|\n",
      {" e:--0--|    ", " B:--1--|    ", " G:--0--|  x3", " D:--2--|    "}},
+    {"RepeatCountRightAfterTheBar",
+     "e|--0--|\nB|--1--|x2\nG|--0--|\n",
+     {" e:--0--|  ", " B:--1--|x2", " G:--0--|  "}},
+    {"RemarkAfterTheLastBar",
+     "e|--0--|\nB|--1--|\nG|--0--|  <- let ring\n",
+     {" e:--0--|" + Spaces(13), " B:--1--|" + Spaces(13), " G:--0--|  <- let ring"}},
     {"RepeatCountOnTheLineAfter",
      "e|--0--|\nB|--1--|\nG|--0--|\n         (x4)\n",
      {" e:--0--|     ", " B:--1--|     ", " G:--0--|     ", "          (x4)"}},
@@ -217,6 +223,9 @@ const Fixture Fixtures[] = {
      "e|--0--|\nB|--1--|\nG|--2--|\n words here\n   D    A\ne|--3--|\nB|--4--|\nG|--5--|\n",
      {"   " + Spaces(10) + " D    A", " e:--0--|    --3--| ", " B:--1--|    --4--| ",
       " G:--2--|    --5--| ", "   words here"}},
+    {"DoubleSpacedFromAWebPage",
+     "Intro\n\n   Am\n\ne|--0--|\n\nB|--1--|\n\nG|--2--|\n\n\n\ne|--3--|\n\nB|--3--|\n\nG|--3--|\n",
+     {"   Intro", "    Am", " e:--0--|--3--|", " B:--1--|--3--|", " G:--2--|--3--|"}},
     {"ProgramTextPastedWithoutItsHeader",
      "   Am\n"
      "e:---0---|\n"
