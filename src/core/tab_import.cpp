@@ -433,7 +433,8 @@ struct Candidate {
   bool Ok = false;
   Label Lab;
   int BodyStart = 0;
-  int TabEnd = 0;  // where a remark after the last bar starts, else the line's end
+  int TabEnd = 0;   // where a remark after the last bar starts, else the line's end
+  int BodyEnd = 0;  // the line's end, or before its label written again after the last bar
   bool DrawnWithEquals = false;
   bool OnlyFiller = false;  // nothing but dashes in the body
 };
@@ -471,15 +472,26 @@ bool IsRepeatCount(const Row& r, std::size_t i) {
   return times && digits > 0 && digits <= 3 && i == r.size();
 }
 
-// Where the cells of tab end on a string line: before a repeat count or a remark after its
-// last bar ("|  x3", "|x2", "|  <- let ring"), which the line keeps as its cells but which
-// is no part of the strings' length.
+// Is the end of the line, from i, the line's label again ("e|--0--|e")?
+bool IsLabelAgain(const Row& r, std::size_t i) {
+  while (i < r.size() && r[i] == ' ') ++i;
+  if (i >= r.size() || !IsNoteLetter(r[i++])) return false;
+  if (i < r.size() && (r[i] == '#' || r[i] == 'b')) ++i;
+  if (i < r.size() && IsDigit(r[i])) ++i;
+  return i == r.size();
+}
+
+// Where the cells of tab end on a string line: before a repeat count, a remark or the label
+// again after its last bar ("|  x3", "|x2", "|  <- let ring", "|e"). The line keeps a
+// count or a remark as its cells, but they are no part of the strings' length.
 int TabEnd(const Row& r, int bodyStart) {
   const int n = static_cast<int>(r.size());
   int bar = n - 1;
   while (bar >= bodyStart && r[static_cast<std::size_t>(bar)] != '|') --bar;
   if (bar < bodyStart || bar == n - 1) return n;
-  if (IsRepeatCount(r, static_cast<std::size_t>(bar + 1))) return bar + 1;
+  if (IsRepeatCount(r, static_cast<std::size_t>(bar + 1)) ||
+      IsLabelAgain(r, static_cast<std::size_t>(bar + 1)))
+    return bar + 1;
   // A remark stands apart from the bar and has a word in it.
   const auto tail = r.begin() + bar + 1;
   const auto first = std::find_if(tail, r.end(), [](std::uint8_t c) { return c != ' '; });
@@ -508,12 +520,15 @@ Candidate ReadStringLine(const Row& r) {
     if (v.At(bodyStart) == '|') ++bodyStart;
     if (v.At(bodyStart) == '|') ++bodyStart;
   }
-  cand.BodyStart = bodyStart;
   // A run of two letters with one that is no mark is a word ("PM", "let ring").
   int dashes = 0, equals = 0, filled = 0, foreign = 0, run = 0;
   bool runForeign = false;
-  bodyStart = std::min(bodyStart, static_cast<int>(r.size()));
+  cand.BodyStart = bodyStart = std::min(bodyStart, static_cast<int>(r.size()));
   cand.TabEnd = TabEnd(r, bodyStart);
+  cand.BodyEnd = static_cast<int>(r.size());
+  if (cand.TabEnd < static_cast<int>(r.size()) && cand.TabEnd > bodyStart &&
+      IsLabelAgain(r, static_cast<std::size_t>(cand.TabEnd)))
+    cand.BodyEnd = cand.TabEnd;
   for (auto c = r.begin() + bodyStart; c != r.begin() + cand.TabEnd; ++c) {
     switch (CellClasses[*c]) {
       case CellClass::Blank:
@@ -649,9 +664,7 @@ class TabReader {
     std::vector<int> core;  // the length without a repeat count at the end
     for (int l : run) {
       const Row& cells = Lines_[Index(l)].Cells;
-      Row body(cells.begin() + std::min<std::ptrdiff_t>(Cand(l).BodyStart,
-                                                        static_cast<std::ptrdiff_t>(cells.size())),
-               cells.end());
+      Row body(cells.begin() + Cand(l).BodyStart, cells.begin() + Cand(l).BodyEnd);
       if (Cand(l).DrawnWithEquals) std::replace(body.begin(), body.end(), '=', '-');
       core.push_back(std::max(0, Cand(l).TabEnd - Cand(l).BodyStart));
       bodies.push_back(std::move(body));
@@ -699,6 +712,13 @@ class TabReader {
       }
       block.Width = std::max(block.Width, static_cast<int>(body.size()));
       block.Strings.push_back({run[k], Cand(run[k]).BodyStart, std::move(body)});
+    }
+    // A repeat count or a remark on one string: past the others' last bar there is no
+    // music to fill.
+    for (BlockString& string : block.Strings) {
+      Row& body = string.Body;
+      const std::uint8_t pad = !body.empty() && body.back() == '|' ? ' ' : '-';
+      body.resize(Index(block.Width), pad);
     }
 
     if (!Blocks_.empty()) {
@@ -798,47 +818,69 @@ class TabReader {
     if (above + below < fullAbove + fullBelow)
       tab.Notes.push_back(std::to_string(fullAbove + fullBelow - above - below) +
                           " text lines left out: the staff holds 16 lines");
-
     tab.LineCount = above + strings + below;
     const std::vector<std::uint8_t> tuning = TuningOfBlock(Blocks_.front());
     for (int i = 0; i < strings; ++i) tab.LineTuning[Index(above + i + 1)] = tuning[Index(i)];
-    tab.Lines.resize(Index(tab.LineCount));
 
-    std::int64_t total = 0;
-    for (const Block& b : Blocks_) {
-      int width = b.Width;
-      for (const Row& r : b.Above) width = std::max(width, static_cast<int>(r.size()));
-      for (const Row& r : b.Below) width = std::max(width, static_cast<int>(r.size()));
-      total += width;
-      if (total - width >= MaxColumns) continue;  // past the staff: only counted
-      for (int i = 0; i < strings; ++i) {
-        const Row& body = b.Strings[Index(i)].Body;
-        // Past a string's last bar there is no music to fill.
-        const std::uint8_t pad = !body.empty() && body.back() == '|' ? ' ' : '-';
-        Append(tab.Lines[Index(above + i)], body, width, pad);
+    // The text of each block, by staff line: the above slots count up from the strings.
+    auto textOf = [&](const Block& b, int line) -> const Row* {
+      if (line < above) {
+        const int k = static_cast<int>(b.Above.size()) - (above - line);
+        return k >= 0 ? &b.Above[Index(k)] : nullptr;
       }
-      const Row none;
-      for (int s = 0; s < above; ++s) {
-        const int fromBottom = above - s;  // slots count up from the strings
-        const int k = static_cast<int>(b.Above.size()) - fromBottom;
-        Append(tab.Lines[Index(s)], k >= 0 ? b.Above[Index(k)] : none, width, ' ');
+      const int k = line - above - strings;
+      return k >= 0 && k < static_cast<int>(b.Below.size()) ? &b.Below[Index(k)] : nullptr;
+    };
+    auto isText = [&](int line) { return line < above || line >= above + strings; };
+
+    // Text runs on over the columns of the systems after it, as free text does on the
+    // staff; a system widens only where its text would meet the text before it (one blank
+    // is kept between), and the staff where text runs past the last system.
+    std::vector<std::int64_t> offset(Blocks_.size()), width(Blocks_.size());
+    std::vector<std::int64_t> reach(Index(tab.LineCount), 0);
+    std::int64_t at = 0;
+    for (std::size_t k = 0; k < Blocks_.size(); ++k) {
+      const Block& b = Blocks_[k];
+      std::int64_t start = at;
+      for (int line = 0; line < tab.LineCount; ++line) {
+        const Row* t = isText(line) ? textOf(b, line) : nullptr;
+        if (!t || t->empty() || reach[Index(line)] == 0) continue;
+        const auto first =
+            std::find_if(t->begin(), t->end(), [](std::uint8_t c) { return c != ' '; });
+        start = std::max(start, reach[Index(line)] + 1 - (first - t->begin()));
       }
-      for (int s = 0; s < below; ++s) {
-        const bool has = s < static_cast<int>(b.Below.size());
-        Append(tab.Lines[Index(above + strings + s)], has ? b.Below[Index(s)] : none, width, ' ');
-      }
+      if (k > 0) width[k - 1] += start - at;
+      offset[k] = start;
+      width[k] = b.Width;
+      for (int line = 0; line < tab.LineCount; ++line)
+        if (const Row* t = isText(line) ? textOf(b, line) : nullptr; t && !t->empty())
+          reach[Index(line)] = std::max<std::int64_t>(reach[Index(line)], start + std::ssize(*t));
+      at = start + b.Width;
     }
+    const std::int64_t total = std::max(at, *std::max_element(reach.begin(), reach.end()));
+    width.back() += total - at;
+
     tab.Length = static_cast<int>(std::min<std::int64_t>(total, MaxColumns));
-    for (Row& r : tab.Lines) r.resize(Index(tab.Length));
     if (total > MaxColumns)
       tab.Notes.push_back("columns after 3000 cut (the tab has " + std::to_string(total) + ")");
+    tab.Lines.assign(Index(tab.LineCount), Row(Index(tab.Length), ' '));
+    for (std::size_t k = 0; k < Blocks_.size() && offset[k] < tab.Length; ++k) {
+      const Block& b = Blocks_[k];
+      auto put = [&](int line, std::int64_t col, std::uint8_t c) {
+        if (col < tab.Length) tab.Lines[Index(line)][static_cast<std::size_t>(col)] = c;
+      };
+      for (int i = 0; i < strings; ++i) {
+        const Row& body = b.Strings[Index(i)].Body;
+        for (std::int64_t c = 0; c < width[k]; ++c)
+          put(above + i, offset[k] + c,
+              c < std::ssize(body) ? body[static_cast<std::size_t>(c)] : '-');
+      }
+      for (int line = 0; line < tab.LineCount; ++line)
+        if (const Row* t = isText(line) ? textOf(b, line) : nullptr)
+          for (std::size_t c = 0; c < t->size(); ++c)
+            if ((*t)[c] != ' ') put(line, offset[k] + static_cast<std::int64_t>(c), (*t)[c]);
+    }
     return tab;
-  }
-
-  static void Append(Row& to, const Row& cells, int width, std::uint8_t pad) {
-    const std::size_t n = std::min(cells.size(), Index(width));
-    to.insert(to.end(), cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(n));
-    to.insert(to.end(), Index(width) - n, pad);
   }
 
   // Tunings from the labels of the first block. With a note on every string, the case of
