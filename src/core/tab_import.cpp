@@ -614,6 +614,11 @@ struct Block {
   int Last() const { return Strings.back().Line; }
 };
 
+// "1 text line", "2 text lines".
+std::string CountOfLines(int n, std::string_view what) {
+  return std::to_string(n) + " " + std::string(what) + (n == 1 ? " line" : " lines");
+}
+
 ImportError ErrorAt(const TextLine& line, std::string message) {
   return {line.Number, std::move(message)};
 }
@@ -816,8 +821,8 @@ class TabReader {
     const int fullAbove = above, fullBelow = below;
     while (above + strings + below > MaxLines) (above >= below && above > 0 ? above : below)--;
     if (above + below < fullAbove + fullBelow)
-      tab.Notes.push_back(std::to_string(fullAbove + fullBelow - above - below) +
-                          " text lines left out: the staff holds 16 lines");
+      tab.Notes.push_back(CountOfLines(fullAbove + fullBelow - above - below, "text") +
+                          " left out: the staff holds 16 lines");
     tab.LineCount = above + strings + below;
     const std::vector<std::uint8_t> tuning = TuningOfBlock(Blocks_.front());
     for (int i = 0; i < strings; ++i) tab.LineTuning[Index(above + i + 1)] = tuning[Index(i)];
@@ -1302,8 +1307,7 @@ StaffBlock FitToStaff(const ImportedTab& tab, const Song& song, int cursorLine) 
   for (int i = 0; i < n && offset + i < m; ++i)
     target[static_cast<std::size_t>(tabStrings[static_cast<std::size_t>(i)])] =
         songStrings[static_cast<std::size_t>(offset + i)];
-  if (n > m)
-    block.Notes.push_back(std::to_string(n - m) + " string lines had no place on the staff");
+  if (n > m) block.Notes.push_back(CountOfLines(n - m, "string") + " had no place on the staff");
 
   std::vector<bool> used(static_cast<std::size_t>(lineCount + 1), false);
   for (int t = 1; t <= tab.LineCount; ++t)
@@ -1333,8 +1337,7 @@ StaffBlock FitToStaff(const ImportedTab& tab, const Song& song, int cursorLine) 
       ++lost;
     }
   }
-  if (lost > 0)
-    block.Notes.push_back(std::to_string(lost) + " text lines had no place on the staff");
+  if (lost > 0) block.Notes.push_back(CountOfLines(lost, "text") + " had no place on the staff");
 
   for (int t = 1; t <= tab.LineCount; ++t) {
     const int to = target[static_cast<std::size_t>(t)];

@@ -32,8 +32,18 @@ using ImportResult = std::variant<ImportedTab, ImportError>;
 
 // Reads a text tab: the bytes of a file or of a paste, UTF-8 or an 8-bit code page, LF or
 // CR LF. Blocks of string lines become the staff's string lines, the chord, rhythm and lyric
-// lines beside them its text lines, and systems one after another are joined in time. The
-// program's own TAB text reads back to the song it was made from.
+// lines beside them its text lines, and systems one after another are joined in time.
+//
+// The program's own TAB text (known by its header) reads back to the song it was made from:
+// lines, labels and cells up to SongLength. What the text does not hold cannot come back:
+// text lines at the bottom of the staff that are blank in every system (they look like the
+// space between systems), system-break marks with the end bar on (they were written as
+// bars and come back as bars), a column that is blank on every line at the end of a system
+// with the end bar off, cell 255 from a UTF-8 text (a no-break space, read as a blank).
+// Where the text is ambiguous: a bar ending a system is a cell when the song has bars
+// elsewhere, else the one the writer adds (a song with a single bar, at its end, loses it);
+// two equal groups of strings whose gap equals the space between systems read as one group
+// in twice the systems.
 ImportResult ImportTab(std::string_view text);
 
 // Replaces the song with the tab: layout, cells and SongLength. Every line is filled first,

@@ -323,7 +323,7 @@ TEST(TabImportCuts, StringLinesPast16AreCut) {
   EXPECT_EQ(tab.Lines[15][2], '5');
   ASSERT_EQ(tab.Notes.size(), 2u);
   EXPECT_EQ(tab.Notes[0], "string lines after the 16th cut (the tab has 18)");
-  EXPECT_EQ(tab.Notes[1], "1 text lines left out: the staff holds 16 lines");
+  EXPECT_EQ(tab.Notes[1], "1 text line left out: the staff holds 16 lines");
 }
 
 TEST(TabImportCuts, TextLinesFarthestFromTheStringsGoFirst) {
@@ -674,7 +674,7 @@ TEST(FitToStaff, StringsToStringsAndTextAtItsDistance) {
   EXPECT_EQ(RowText(block.Rows[6]), "------");  // D: nothing from the tab
   EXPECT_EQ(RowText(block.Rows[0]), "      ");
   ASSERT_EQ(block.Notes.size(), 1u);  // the lyric line would land on the D string
-  EXPECT_EQ(block.Notes[0], "1 text lines had no place on the staff");
+  EXPECT_EQ(block.Notes[0], "1 text line had no place on the staff");
 }
 
 TEST(FitToStaff, ABassRiffFindsTheBassLines) {
@@ -700,7 +700,7 @@ TEST(FitToStaff, MoreStringsThanTheStaffHas) {
   const StaffBlock block = FitToStaff(tab, song);
   EXPECT_EQ(RowText(block.Rows[8]), "--0--");
   ASSERT_EQ(block.Notes.size(), 1u);
-  EXPECT_EQ(block.Notes[0], "1 string lines had no place on the staff");
+  EXPECT_EQ(block.Notes[0], "1 string line had no place on the staff");
 }
 
 TEST(InsertColumns, MovesLaterCellsRightAndLengthensTheSong) {
