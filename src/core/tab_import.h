@@ -38,8 +38,10 @@ using ImportResult = std::variant<ImportedTab, ImportError>;
 // lines, labels and cells up to SongLength. What the text does not hold cannot come back:
 // text lines at the bottom of the staff that are blank in every system (they look like the
 // space between systems), system-break marks with the end bar on (they were written as
-// bars and come back as bars), a column that is blank on every line at the end of a system
-// with the end bar off, cell 255 from a UTF-8 text (a no-break space, read as a blank).
+// bars and come back as bars), with the end bar off columns blank on every line at the end
+// of a system (the writer takes them off; one short of the other systems comes back as a
+// system-break mark, which is what it almost always was), and from a UTF-8 text cells 255
+// and 196 (a no-break space, read as a blank, and a box line, read as a dash).
 // Where the text is ambiguous: a bar ending a system is a cell when the song has bars
 // elsewhere, else the one the writer adds (a song with a single bar, at its end, loses it);
 // two equal groups of strings whose gap equals the space between systems read as one group
