@@ -61,13 +61,13 @@ void Renderer::SetAttr(int attr, std::string& out) {
 void Renderer::Render(const Cells& cells, int cursor_col, int cursor_row, std::string& out) {
   bool full = Full_;
   if (full) {
-    // Black background, then erase: whatever lies beyond 80 x 25 stays black.
+    // Black background, then erase: whatever lies beyond the screen stays black.
     out += "\x1b[0;37;40m\x1b[?25h\x1b[2J";
     Attr_ = 0x07;
     Col_ = Row_ = 0;
     Full_ = false;
   }
-  for (int i = 0; i < ScreenCols * ScreenRows; ++i) {
+  for (int i = 0; i < ScreenCols * Rows_; ++i) {
     Cell c = cells[i];
     c.Attr &= 0x7F;
     if (!full && c == Last_[i]) continue;
@@ -81,12 +81,12 @@ void Renderer::Render(const Cells& cells, int cursor_col, int cursor_row, std::s
     // keep a pending wrap there, so it is not relied on.
     Col_ = col < ScreenCols ? col + 1 : 0;
   }
-  MoveTo(std::clamp(cursor_col, 1, ScreenCols), std::clamp(cursor_row, 1, ScreenRows), out);
+  MoveTo(std::clamp(cursor_col, 1, ScreenCols), std::clamp(cursor_row, 1, std::max(Rows_, 1)), out);
 }
 
 void Renderer::SmallNotice(int cols, int rows, std::string& out) {
   std::string now = "This one is " + std::to_string(cols) + " x " + std::to_string(rows) + ".";
-  const std::string_view lines[] = {"FRETQUILL needs a terminal", "of at least 80 x 25.", now};
+  const std::string_view lines[] = {"FRETQUILL needs a terminal", "of at least 80 x 24.", now};
   constexpr int Count = 3;
   out += "\x1b[0m\x1b[?25l\x1b[2J";
   int top = std::max(1, (rows - Count) / 2 + 1);

@@ -16,8 +16,17 @@ class Renderer {
  public:
   using Cells = std::array<Cell, ScreenCols * ScreenRows>;
 
+  // The program's screens never write row 25, so a terminal of 24 rows is enough: rows
+  // beyond the terminal's are left out.
+  static constexpr int RowsNeeded = ScreenRows - 1;
+
   // Forgets what the terminal shows: the next frame clears it (black) and draws every cell.
   void Invalidate() { Full_ = true; }
+  // The rows the terminal has (at most 25 are drawn); the next frame draws them all.
+  void SetRows(int rows) {
+    Rows_ = rows < ScreenRows ? rows : ScreenRows;
+    Invalidate();
+  }
 
   // Appends to out the bytes that turn the last frame into this one and put the terminal
   // cursor at column cursor_col, row cursor_row (from 1).
@@ -26,7 +35,7 @@ class Renderer {
     Render(screen.Cells(), screen.WhereX(), screen.WhereY(), out);
   }
 
-  // The notice shown instead of the screen while the terminal is smaller than 80 x 25,
+  // The notice shown instead of the screen while the terminal is smaller than 80 x 24,
   // centred in a terminal of cols x rows. It leaves the terminal in an unknown state, so
   // the renderer is invalidated.
   void SmallNotice(int cols, int rows, std::string& out);
@@ -40,6 +49,7 @@ class Renderer {
   int Attr_ = -1;  // the terminal's colour, -1 when unknown
   int Col_ = 0;    // the terminal cursor, 0 when unknown
   int Row_ = 0;
+  int Rows_ = ScreenRows;  // rows drawn
 };
 
 }  // namespace fq

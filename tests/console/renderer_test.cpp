@@ -113,7 +113,7 @@ TEST(Renderer, SmallNoticeIsCentred) {
   };
   EXPECT_EQ(row_text(9),
             std::string(17, ' ') + "FRETQUILL needs a terminal" + std::string(17, ' '));
-  EXPECT_EQ(row_text(10), std::string(20, ' ') + "of at least 80 x 25." + std::string(20, ' '));
+  EXPECT_EQ(row_text(10), std::string(20, ' ') + "of at least 80 x 24." + std::string(20, ' '));
   EXPECT_EQ(row_text(11), std::string(20, ' ') + "This one is 60 x 20." + std::string(20, ' '));
 }
 

@@ -162,7 +162,7 @@ TEST(TerminalConsole, ShowsTheScreenReadsKeysAndWaitsOutASmallTerminal) {
   for (int key : {0, 72, int{'x'}, 8, 130, 13}) EXPECT_EQ(console->ReadKey(), key);
   EXPECT_FALSE(console->KeyPressed());
 
-  // Too small: the notice replaces the screen and keys are not delivered.
+  // Too small: the notice replaces the screen and keys are held.
   pty.SetSize(60, 20);
   raise(SIGWINCH);
   pty.Type("q");
@@ -172,15 +172,16 @@ TEST(TerminalConsole, ShowsTheScreenReadsKeysAndWaitsOutASmallTerminal) {
   std::string shown;
   for (int row = 1; row <= vt.Rows; ++row)
     for (int col = 1; col <= vt.Cols; ++col) AppendUtf8(shown, vt.Char(col, row));
-  EXPECT_TRUE(Contains(shown, "80 x 25")) << shown;
+  EXPECT_TRUE(Contains(shown, "80 x 24")) << shown;
   EXPECT_TRUE(Contains(shown, "60 x 20")) << shown;
   console->Present();
   EXPECT_EQ(pty.Output(), "");
 
-  // Large enough again: the whole screen comes back.
+  // Large enough again: the whole screen comes back, then the key typed meanwhile.
   pty.SetSize(80, 25);
   raise(SIGWINCH);
-  EXPECT_FALSE(console->KeyPressed());
+  ASSERT_TRUE(console->KeyPressed());
+  EXPECT_EQ(console->ReadKey(), 'q');
   vt.Resize(80, 25);
   console->Present();
   show();
@@ -195,12 +196,16 @@ struct Ending {
   bool HandlerRuns;
 };
 
+void Report(void* fd) {
+  (void)!write(*static_cast<int*>(fd), "R", 1);
+}
+
 TEST(TerminalConsole, SignalsRestoreTheTerminal) {
   const Ending endings[] = {
       {"SIGTERM with rescue", SIGTERM, true, SIGTERM, true},
       {"SIGHUP with rescue", SIGHUP, true, SIGHUP, true},
       {"SIGINT without rescue", SIGINT, false, SIGINT, false},
-      {"SIGSEGV", SIGSEGV, true, SIGSEGV, false},
+      {"SIGSEGV", SIGSEGV, true, SIGSEGV, true},
       {"terminal closed", 0, true, SIGHUP, true},
   };
   for (const Ending& e : endings) {
@@ -217,7 +222,7 @@ TEST(TerminalConsole, SignalsRestoreTheTerminal) {
       std::string error;
       auto console = TerminalConsole::OpenFd(dup(pty.Slave), &error);
       if (!console) _exit(90);
-      if (e.WithHandler) console->SetHangupHandler([&] { (void)!write(report[1], "R", 1); });
+      if (e.WithHandler) console->SetRescue(Report, &report[1]);
       (void)!write(ready[1], "x", 1);
       console->ReadKey();
       _exit(91);
