@@ -7,6 +7,8 @@ E2E_HOME=$(mktemp -d)
 E2E_DIR="$E2E_HOME/work"  # the program's working directory
 mkdir -p "$E2E_DIR"
 E2E_STATUS_FILE="$E2E_HOME/status"
+# A rescue that finds no other place goes to $HOME: the scratch area, not the user's.
+export HOME="$E2E_HOME"
 
 E2E_CONF="$E2E_HOME/tmux.conf"
 printf 'set -g status off\nset -s escape-time 0\nset -g default-terminal xterm-256color\n' > "$E2E_CONF"
