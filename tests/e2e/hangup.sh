@@ -7,9 +7,6 @@ set -euo pipefail
 source "$(dirname "$0")/lib/tmux.bash"
 bin=$1
 
-# A process is gone once it has ended, reaped or not.
-gone() { ! [ -e "/proc/$1" ] || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
-
 want=""
 for round in $(seq 20); do
   rm -f "$E2E_DIR"/* "$E2E_DIR"/.fquill-* "$E2E_STATUS_FILE"
@@ -21,8 +18,8 @@ for round in $(seq 20); do
     kill -HUP "$pid"; kill -CONT "$pid" 2>/dev/null || true; kill -HUP "$pid" 2>/dev/null || true
   fi
   e2e_tmux kill-session
-  for _ in $(seq 100); do gone "$pid" && break; sleep 0.1; done
-  gone "$pid" || e2e_fail "round $round: the program outlived its terminal"
+  for _ in $(seq 100); do e2e_gone "$pid" && break; sleep 0.1; done
+  e2e_gone "$pid" || e2e_fail "round $round: the program outlived its terminal"
   [ -f "$E2E_DIR/NONAME.SAV" ] || e2e_fail "round $round: no rescue: $(ls -A "$E2E_DIR")"
   [ "$(ls -A "$E2E_DIR")" = NONAME.SAV ] || e2e_fail "round $round: files left: $(ls -A "$E2E_DIR")"
   if [ -z "$want" ]; then

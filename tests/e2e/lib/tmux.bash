@@ -72,3 +72,6 @@ e2e_pid() {
 
 # A screen row, from 1.
 e2e_row() { e2e_screen | sed -n "${1}p"; }
+
+# True once process PID has ended: gone, or a zombie that no one has reaped yet.
+e2e_gone() { ! [ -e "/proc/$1" ] || grep -qs '^State:.*Z' "/proc/$1/status"; }
