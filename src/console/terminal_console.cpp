@@ -129,14 +129,19 @@ extern "C" void OnEndingSignal(int sig) {
   EndBy(sig);
 }
 
-// Takes the terminal again after a stop, when the program has it in the foreground:
-// continued in the background, the terminal stays the shell's and a later SIGCONT (fg)
-// takes it. The shell may have set its own modes meanwhile, even after a stop that the
-// program did not see (SIGSTOP), so the modes are set in any case and everything is
-// drawn anew.
+// Takes the terminal again after a stop, when the program has it in the foreground. The
+// shell may have set its own modes meanwhile, even after a stop that the program did not
+// see (SIGSTOP), so the modes are set in any case and everything is drawn anew. Continued
+// in the background (bg), the terminal stays the shell's and the program stops again at
+// once, as a program that needs the terminal does: a shell continues a stopped job when
+// it brings it to the foreground, but not a running one.
 void TakeTerminalBack() {
   const int fd = ConsoleFd.load();
-  if (Ending || fd < 0 || !InForeground(fd)) return;
+  if (Ending || fd < 0) return;
+  if (!InForeground(fd)) {
+    if (Suspended) raise(SIGTTOU);
+    return;
+  }
   const bool given_back = Suspended.exchange(0) != 0;
   if (!given_back && TtyFd.load() < 0) return;  // restored for good
   tcsetattr(fd, TCSANOW, &RawModes);
@@ -224,7 +229,9 @@ void InstallHandlers() {
     if (HandledSignals[i].Handler) {
       sa.sa_handler = HandledSignals[i].Handler;
       sa.sa_mask = AllHandled();
-      sa.sa_flags = SA_RESTART | SA_ONSTACK;
+      // Not restarted: a read of the terminal that a stop cut short must not go back to
+      // waiting after SIGCONT, when the screen is to be drawn anew.
+      sa.sa_flags = SA_ONSTACK;
     } else {
       sigemptyset(&sa.sa_mask);
       sa.sa_handler = SIG_IGN;

@@ -153,9 +153,9 @@ void WaitForKeys(TerminalConsole& c) {
   for (;;) c.ReadKey();
 }
 
-constexpr int EndingSignals[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT, SIGUSR1,
+constexpr int EndingSignals[] = {SIGHUP,  SIGTERM, SIGINT,    SIGQUIT, SIGUSR1,
                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU, SIGABRT,
-                                 SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGSYS};
+                                 SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGSYS};
 
 TEST(TerminalSignals, EveryEndingSignalRescuesOnceAndNoSecondSignalCutsItShort) {
   for (int sig : EndingSignals) {

@@ -24,6 +24,16 @@ for round in 1 2; do
   e2e_keys "echo shell-was-here"
   e2e_wait_for "fq-shell$ echo shell-was-here"
   e2e_keys C-u
+  if [ "$round" = 2 ]; then
+    # Going on in the background, it leaves the terminal to the shell.
+    e2e_keys bg Enter
+    e2e_wait_for "fq-shell$ bg"
+    sleep 0.5
+    [ "$(e2e_tmux display -p '#{alternate_on}')" = 0 ] || e2e_fail "in the background on the alternate screen"
+    e2e_screen | grep -qF "File:" && e2e_fail "drawn over the shell from the background"
+    e2e_keys "echo still-the-shell" Enter
+    e2e_wait_for "still-the-shell"
+  fi
   e2e_keys fg Enter
   e2e_wait_for "File: NONAME.FQS"
   [ "$(e2e_tmux display -p '#{alternate_on}')" = 1 ] || e2e_fail "round $round: not on the alternate screen"

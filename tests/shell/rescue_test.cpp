@@ -67,8 +67,8 @@ TEST_F(Rescue, TheFirstFreeOfNameSavThenS01ToS99NeverOverAFile) {
   EXPECT_EQ(Written(), dir.File("NONAME.SAV"));
   EXPECT_EQ(dir.Read("NONAME.SAV"), SongFileBytes(p));
   EXPECT_EQ(Written(), dir.File("NONAME.S01"));
-  for (int n = 2; n <= 98; ++n) dir.WriteText("NONAME.S" + std::string(n < 10 ? "0" : "") +
-                                                  std::to_string(n), "taken");
+  for (int n = 2; n <= 98; ++n)
+    dir.WriteText("NONAME.S" + std::string(n < 10 ? "0" : "") + std::to_string(n), "taken");
   EXPECT_EQ(Written(), dir.File("NONAME.S99"));
   EXPECT_EQ(dir.Read("NONAME.S99"), SongFileBytes(p));
   // Every name taken: nothing is replaced, nothing left behind, and the rescue goes on to
