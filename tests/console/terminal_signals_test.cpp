@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -181,7 +182,6 @@ TEST(TerminalSignals, FaultsOfTheProgramItselfAreRescued) {
     int Sig;
     void (*Cause)();
   };
-  static volatile int* nowhere = nullptr;
   static volatile bool forever = true;
   struct Cause {
     // Each call keeps a page of its own, so the stack runs out.
@@ -192,9 +192,15 @@ TEST(TerminalSignals, FaultsOfTheProgramItselfAreRescued) {
       use[1] = use[0];
     }
     static void Throw() { throw 1; }
+    // A page that may not be touched (rather than a null pointer, which the undefined
+    // behaviour checks would catch first).
+    static void Touch() {
+      void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      *static_cast<volatile int*>(page) = 1;
+    }
   };
   const Fault faults[] = {
-      {"null pointer", SIGSEGV, [] { *nowhere = 1; }},
+      {"forbidden page", SIGSEGV, [] { Cause::Touch(); }},
       {"stack overflow", SIGSEGV, [] { Cause::Deeper(); }},
       {"abort", SIGABRT, [] { std::abort(); }},
       // The test framework would catch it on the way out: nothing may here.
