@@ -4,8 +4,10 @@
 #include <random>
 
 #include "console/memory_console.h"
-#include "output/output.h"
 #include "core/program.h"
+#include "core/tab_text.h"
+#include "output/tab_output.h"
+#include "shell/main_sequence.h"
 
 namespace {
 

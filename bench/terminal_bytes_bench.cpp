@@ -9,8 +9,10 @@
 #include <string>
 
 #include "console/terminal_console.h"
-#include "editor/editor.h"
 #include "core/program.h"
+#include "editor/key_loop.h"
+#include "editor/screen_draw.h"
+#include "shell/main_sequence.h"
 
 namespace {
 
@@ -38,6 +40,13 @@ struct Pty {
   }
 };
 
+// The drawing of the editor's next step, pushed as when it waits with no key queued.
+void DrawAndShow(fq::TerminalConsole& term, fq::Program& p) {
+  fq::EditorDraw(p, false);
+  p.Ed.AwaitingInput = true;
+  term.Present();
+}
+
 // One key through the real back-end: the key read from the terminal, handled, the pass's
 // drawing done and the frame pushed, as when the program waits for the next key.
 std::uint64_t BytesForKey(const Pty& pty, fq::TerminalConsole& term, fq::Program& p,
@@ -45,9 +54,8 @@ std::uint64_t BytesForKey(const Pty& pty, fq::TerminalConsole& term, fq::Program
   pty.Drain();
   const auto before = term.BytesWritten();
   pty.Send(keys);
-  fq::EditorKey(p, p.Con.ReadKey());
-  fq::EditorDraw(p);
-  term.Present();
+  fq::EditorStep(p);
+  DrawAndShow(term, p);
   pty.Drain();
   return term.BytesWritten() - before;
 }
@@ -66,23 +74,21 @@ void BM_TerminalBytesPerKey(benchmark::State& state, std::string_view keys, bool
   // A staff full of notes, so that a scroll changes nearly every staff cell.
   for (int line = 1; line <= p->Song.LineCount; ++line)
     for (int col = 1; col <= fq::MaxColumns; ++col)
-      p->Song.At(line, col) = static_cast<std::uint8_t>(col % 7 == 0 ? '|' : '0' + (col + line) % 10);
+      p->Song.At(line, col) =
+          static_cast<std::uint8_t>(col % 7 == 0 ? '|' : '0' + (col + line) % 10);
   fq::DrawFrame(*p);
-  fq::EditorDraw(*p);
-  term->Present();
+  DrawAndShow(*term, *p);
   std::uint64_t bytes = 0, keys_sent = 0;
   for (auto _ : state) {
     // Start each key from the same place, so that Right never scrolls and PgDn always does.
     if (rewind) {
       p->Ed.CursorCol = 60;
       p->Ed.ViewLeft = 1;
-      p->Ed.RedrawFlag = 1;
-      fq::EditorDraw(*p);
-      term->Present();
+      p->Ed.RequestStaffRedraw();
+      DrawAndShow(*term, *p);
     } else if (p->Ed.CursorCol > 70) {
       p->Ed.CursorCol = 1;
-      fq::EditorDraw(*p);
-      term->Present();
+      DrawAndShow(*term, *p);
     }
     bytes += BytesForKey(pty, *term, *p, keys);
     ++keys_sent;

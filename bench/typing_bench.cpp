@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "console/memory_console.h"
-#include "editor/editor.h"
 #include "core/program.h"
+#include "editor/key_loop.h"
+#include "shell/main_sequence.h"
 
 namespace {
 
@@ -128,7 +129,8 @@ void StartEditor(fq::Program& p) {
 
 void RunKeys(fq::Program& p) {
   try {
-    fq::EditorLoop(p);
+    while (fq::EditorStep(p)) {
+    }
   } catch (const fq::KeysExhausted&) {
   }
 }

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "console/memory_console.h"
-#include "editor/editor.h"
+#include "editor/key_loop.h"
 #include "invariants.h"
+#include "shell/main_sequence.h"
 
 namespace {
 
@@ -56,13 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fq::SetUpEditor(*p);
   try {
     fq::EditorEnter(*p);
-    for (;;) {
-      fq::EditorDraw(*p);
-      fq::fuzz::CheckInvariants(*p);
-      con->WaitForKey();
-      fq::EditorKey(*p, con->ReadKey());
-      if (p->Ed.QuitFlag != 0) break;
-    }
+    do fq::fuzz::CheckInvariants(*p);
+    while (fq::EditorStep(*p));
   } catch (const fq::KeysExhausted&) {
   }
   return 0;

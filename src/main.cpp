@@ -4,6 +4,7 @@
 
 #include "console/terminal_console.h"
 #include "core/program.h"
+#include "shell/main_sequence.h"
 #include "shell/rescue.h"
 
 int main() {

@@ -1,83 +1,11 @@
 #include "commands/song_files.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "core/program.h"
+#include "core/song_file.h"
 #include "ui/message_box.h"
-#include "ui/window_engine.h"
+#include "ui/run_window.h"
 
 namespace fq {
-namespace {
-
-constexpr std::uint8_t FileErrorBox = 1;
-constexpr std::size_t NameStemLength = 8;
-constexpr int MaxTuning = TuningCount - 1;
-// The furthest view that still ends at the last cursor column.
-constexpr int MaxViewLeft = MaxCursorCol - ViewWidth + 1;
-
-void PutWord(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-std::uint16_t GetWord(const std::vector<std::uint8_t>& in, std::size_t at) {
-  return static_cast<std::uint16_t>(in[at] | (in[at + 1] << 8));
-}
-
-}  // namespace
-
-std::string NormaliseSongName(std::string_view text) {
-  std::string name;
-  for (char c : text) {
-    if (c == ' ') continue;
-    name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  if (name.find('.') == std::string::npos) {
-    // Keeps every name within the 12 places of the name items.
-    if (name.size() > NameStemLength) name.resize(NameStemLength);
-    name += ".FQS";
-  }
-  return name;
-}
-
-std::vector<std::uint8_t> SongFileBytes(const Program& p) {
-  const Song& s = p.Song;
-  const int n = std::clamp<int>(s.LineCount, 0, MaxLines);
-  const int length = std::clamp<int>(s.SongLength, 0, MaxColumns);
-  std::vector<std::uint8_t> out;
-  out.reserve(7 + static_cast<std::size_t>(n) * (1 + length));
-  out.push_back(static_cast<std::uint8_t>(n));
-  PutWord(out, static_cast<std::uint16_t>(length));
-  for (int line = 1; line <= n; ++line) out.push_back(s.LineTuning[line]);
-  PutWord(out, static_cast<std::uint16_t>(p.Ed.CursorCol));
-  PutWord(out, p.Ed.ViewLeft);
-  for (int line = 1; line <= n; ++line) out.insert(out.end(), s.Line(line), s.Line(line) + length);
-  return out;
-}
-
-std::optional<SongFileData> ParseSongFile(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < 3) return std::nullopt;
-  SongFileData d;
-  const int n = bytes[0];
-  const int length = GetWord(bytes, 1);
-  if (n < 1 || n > MaxLines || length < 1 || length > MaxColumns) return std::nullopt;
-  const std::size_t header = 7 + static_cast<std::size_t>(n);
-  const std::size_t total = header + static_cast<std::size_t>(n) * length;
-  if (bytes.size() < total) return std::nullopt;
-  for (int line = 1; line <= n; ++line) {
-    d.LineTuning[line] = bytes[2 + line];
-    if (d.LineTuning[line] > MaxTuning) return std::nullopt;
-  }
-  d.LineCount = static_cast<std::int16_t>(n);
-  d.SongLength = static_cast<std::int16_t>(length);
-  d.CursorCol = GetWord(bytes, 3 + n);
-  d.ViewLeft = GetWord(bytes, 5 + n);
-  d.Cells.assign(bytes.begin() + static_cast<std::ptrdiff_t>(header),
-                 bytes.begin() + static_cast<std::ptrdiff_t>(total));
-  return d;
-}
-
 bool WriteSongFile(Program& p, std::string_view name) {
   if (p.Con.Files.WriteFileAtomic(name, SongFileBytes(p)) != 0) {
     ShowMessageBoxUntilKey(p, FileErrorBox, true);
@@ -90,35 +18,14 @@ bool WriteSongFile(Program& p, std::string_view name) {
 }
 
 void ReadSongFile(Program& p, std::string_view name) {
-  std::optional<SongFileData> d;
-  // Nothing after the last staff byte of the largest song is read.
-  constexpr std::size_t LargestSongFile = 7 + MaxLines + MaxLines * MaxColumns;
-  if (auto bytes = p.Con.Files.ReadFile(name, LargestSongFile)) d = ParseSongFile(*bytes);
-  if (!d) {
+  const auto bytes = p.Con.Files.ReadFile(name, LargestSongFile);
+  if (!bytes || !TakeSongFile(p, *bytes)) {
     ShowMessageBoxUntilKey(p, FileErrorBox, false);
     p.Win.MenuState = MenuStateExit;
     return;
   }
-  Song& s = p.Song;
-  s.LineCount = d->LineCount;
-  s.SongLength = d->SongLength;
-  for (int line = 1; line <= d->LineCount; ++line) s.LineTuning[line] = d->LineTuning[line];
-  s.FillLines(s.LineCount);
-  // Stored positions are brought within bounds by the key loop's own rules, so the song
-  // never holds a cursor or view the editor cannot show, not even before the next key.
-  const int col = std::clamp<int>(d->CursorCol, 1, MaxCursorCol);
-  int view = std::clamp<int>(d->ViewLeft, 1, MaxViewLeft);
-  if (col > view + ViewWidth - 1) view = col - (ViewWidth - 1);
-  if (col < view) view = col;
-  p.Ed.CursorCol = static_cast<std::int16_t>(col);
-  p.Ed.ViewLeft = static_cast<std::uint16_t>(view);
-  const std::uint8_t* cells = d->Cells.data();
-  for (int line = 1; line <= s.LineCount; ++line, cells += s.SongLength)
-    std::memcpy(s.Line(line), cells, static_cast<std::size_t>(s.SongLength));
-
   p.SongNameItem() = p.LoadNameItem();
-  p.Ed.RedrawFlag = 1;
-  p.Ed.ClearStaffFlag = 1;
+  p.Ed.RequestStaffClear();
   p.Ed.SavedFlag = 1;
   p.Ed.TechniqueMode = Technique::None;
   p.Ed.TechniqueRepeat = 0;
@@ -127,21 +34,13 @@ void ReadSongFile(Program& p, std::string_view name) {
 
 void SaveFileBoxEnter(Program& p, std::string_view input) {
   const std::string name = NormaliseSongName(input);
-  bool goAhead = true;
-  if (p.Con.Files.IsRegularFile(name)) {
-    p.Ed.QuitFlag = 0;
-    RunWindow(p, 14);
-    goAhead = p.Ed.QuitFlag == 1;
-  }
-  if (!goAhead) return;
+  if (p.Con.Files.IsRegularFile(name) && !AskYes(p, OverwriteQuestion)) return;
   p.SongNameItem() = NameItem(name);
   WriteSongFile(p, name);
   p.Win.MenuState = MenuStateExit;
-  p.Ed.QuitFlag = 0;
 }
 
 void LoadFileBoxEnter(Program& p, std::string_view input) {
-  p.Ed.QuitFlag = 0;
   const std::string name = NormaliseSongName(input);
   p.LoadNameItem() = NameItem(name);
   if (!p.Con.Files.IsRegularFile(name)) {

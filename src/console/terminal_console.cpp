@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/free_memory.h"
@@ -39,16 +42,24 @@ std::atomic<int> Suspended{0};
 std::atomic<int> Ending{0};
 std::atomic<TerminalConsole::RescueFn> Rescue{nullptr};
 std::atomic<void*> RescueContext{nullptr};
+std::atomic<SoundSink*> ActiveSound{nullptr};  // its Stop is async-signal-safe
 bool InUse = false;
 std::terminate_handler PreviousTerminate = nullptr;
 
 // Alternate screen, meta-sends-escape (saved first and put back on exit rather than
-// switched off: the user may have it on), auto-wrap off, cursor shown.
-constexpr std::string_view EnterModes = "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[?7l\x1b[?25h";
-constexpr std::string_view LeaveModes = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1036r\x1b[?1049l\x1b[0m";
+// switched off: the user may have it on), auto-wrap off, cursor shown, bracketed paste.
+// Leaving turns the mouse reports off as well, whether or not they were turned on.
+constexpr std::string_view EnterModes =
+    "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[?7l\x1b[?25h\x1b[?2004h";
+constexpr std::string_view LeaveModes =
+    "\x1b[?1006l\x1b[?1000l\x1b[?2004l\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1036r\x1b[?1049l\x1b[0m";
 // After a stop that the program did not see (SIGSTOP) its modes are set again, but
 // neither the cursor of the normal screen nor meta-sends-escape is saved a second time.
-constexpr std::string_view ReenterModes = "\x1b[?1047h\x1b[?1036h\x1b[?7l\x1b[?25h";
+constexpr std::string_view ReenterModes =
+    "\x1b[?1047h\x1b[?1036h\x1b[?7l\x1b[?25h\x1b[?2004h";
+// Clicks and the wheel, reported in the SGR form (any cell, press and release told apart).
+constexpr std::string_view MouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view MouseOff = "\x1b[?1006l\x1b[?1000l";
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -81,6 +92,10 @@ void RestoreAtExit() {
   std::abort();
 }
 
+void StopSound() {
+  if (SoundSink* sound = ActiveSound.load()) sound->Stop();
+}
+
 void Wake() {
   int fd = WakeWrite.load();
   if (fd < 0) return;
@@ -110,18 +125,19 @@ bool InForeground(int fd) {
   _exit(128 + sig);
 }
 
-// The end of the program by sig, with every handled signal blocked: the rescue, the
-// spooler ended, the terminal restored. Only the first ending does the work.
+// The end of the program by sig, with every handled signal blocked: playback stopped, the
+// spooler ended, the rescue, the terminal restored. Only the first ending does the work; a
+// second one in another thread (a fault of the sound thread while the main thread ends)
+// waits for the first to end the program.
 [[noreturn]] void EndBy(int sig) {
-  if (Ending.exchange(1) == 0) {
-    const int saved_errno = errno;
-    LpPrinter::EndRunning();
-    void* context = RescueContext.load();
-    TerminalConsole::RescueFn rescue = Rescue.load();
-    if (rescue && context) rescue(context);
-    RestoreTerminal();
-    errno = saved_errno;
-  }
+  if (Ending.exchange(1) != 0)
+    for (;;) pause();
+  StopSound();
+  LpPrinter::EndRunning();
+  void* context = RescueContext.load();
+  TerminalConsole::RescueFn rescue = Rescue.load();
+  if (rescue && context) rescue(context);
+  RestoreTerminal();
   DieBy(sig);
 }
 
@@ -275,7 +291,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* error) {
   return OpenFd(fd, error);
 }
 
-std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string* error) {
+std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string* error,
+                                                         std::unique_ptr<SoundSink> sound) {
   termios modes{};
   int pipe_fds[2];
   if (InUse) {
@@ -310,8 +327,10 @@ std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string
     if (tcsetattr(tty_fd, TCSANOW, &raw) == 0) {
       InUse = true;
       TtyFd = tty_fd;
-      std::unique_ptr<TerminalConsole> console(new TerminalConsole(tty_fd));
+      if (!sound) sound = std::make_unique<SynthSound>();
+      std::unique_ptr<TerminalConsole> console(new TerminalConsole(tty_fd, std::move(sound)));
       console->WakeRead_ = pipe_fds[0];
+      ActiveSound = console->Sound_.get();
       console->Write(EnterModes);
       console->UpdateSize(false);
       return console;
@@ -328,6 +347,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string
 }
 
 TerminalConsole::~TerminalConsole() {
+  ActiveSound = nullptr;
+  Sound_->Stop();
   RestoreTerminal();
   ConsoleFd = -1;
   SetRescue(nullptr, nullptr);
@@ -450,24 +471,48 @@ void TerminalConsole::WaitForInput(int timeout_ms) {
 }
 
 void TerminalConsole::Fetch(bool block) {
+  FetchWithin(block ? -1 : 0);
+}
+
+void TerminalConsole::FetchFor(int timeoutMs) {
+  FetchWithin(std::max(timeoutMs, 0));
+}
+
+void TerminalConsole::FetchWithin(int timeoutMs) {
+  const std::int64_t deadline = NowMs() + timeoutMs;
   for (;;) {
     if (ContinueSeen) {
-      // Back from a stop: the terminal shows the shell's lines, so everything is drawn.
+      // Back from a stop: the terminal shows the shell's lines and had the shell's modes,
+      // so everything is drawn and the mouse is asked for again.
       ContinueSeen = 0;
+      MouseShown_ = false;
       Cols_ = Rows_ = 0;
-      UpdateSize(block);
+      WinchSeen = 1;
+    }
+    // The mouse mode follows EnableMouse from the first look for input on, so a terminal
+    // told not to report the mouse never starts to; never after the terminal is restored.
+    if (MouseShown_ != Mouse_ && TtyFd.load() >= 0 && !Suspended) {
+      Write(Mouse_ ? MouseOn : MouseOff);
+      MouseShown_ = Mouse_;
     }
     if (WinchSeen) {
       WinchSeen = 0;
-      UpdateSize(block);
+      UpdateSize(timeoutMs != 0);
     }
     ReadTerminal();
-    Decoder_.Poll(NowMs());
-    // Keys typed while the notice shows wait in the decoder until the screen is back.
+    const std::int64_t now = NowMs();
+    Decoder_.Poll(now);
+    // Input while the notice shows waits in the decoder until the screen is back.
     if (!Small_)
-      for (std::uint8_t k : Decoder_.Take()) QueueByte(k);
-    if (!block || !Input_.empty()) return;
-    WaitForInput(Decoder_.WaitMs(NowMs()));
+      for (InputEvent& e : Decoder_.Take()) QueueInput(std::move(e));
+    if (timeoutMs == 0 || !Input_.empty()) return;
+    int wait = Decoder_.WaitMs(now);
+    if (timeoutMs > 0) {
+      const std::int64_t left = deadline - now;
+      if (left <= 0) return;
+      wait = wait < 0 ? static_cast<int>(left) : std::min<int>(wait, static_cast<int>(left));
+    }
+    WaitForInput(wait);
   }
 }
 

@@ -9,31 +9,34 @@
 #include "console/key_decoder.h"
 #include "console/lp_printer.h"
 #include "console/renderer.h"
+#include "console/synth_sound.h"
 
 namespace fq {
 
 // The console on a real terminal: raw keyboard input from /dev/tty through the key
 // decoder, the screen drawn with the renderer on the alternate screen, the printer
-// through the spooler. Only one can be open at a time, since signal handlers restore
-// the terminal it holds.
+// through the spooler, songs played through FluidSynth. Only one can be open at a time, since
+// signal handlers restore the terminal it holds.
 //
 // Signals: the terminating ones (SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2,
 // SIGALRM, SIGVTALRM, SIGXCPU) and the fatal ones (SIGABRT, SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL, SIGSYS) run the rescue (see SetRescue), end a running `lp`, restore the
-// terminal and end the program by the signal, all in the handler, so that no wait of the
-// program outlasts them; every one of these signals is held off meanwhile, so a second
-// one (closing a terminal sends SIGHUP, SIGCONT, SIGHUP) cannot cut the rescue short.
-// SIGTSTP, SIGTTIN and SIGTTOU give the terminal back before the program stops; SIGCONT
-// takes it again and the whole screen is drawn anew. SIGPIPE and SIGXFSZ are ignored, so
-// a printer that goes away and a file-size limit are write errors. SIGWINCH follows the
-// terminal's size.
+// SIGILL, SIGSYS) stop playback, run the rescue (see SetRescue), end a running `lp`,
+// restore the terminal and end the program by the signal, all in the handler, so that no
+// wait of the program outlasts them; every one of these signals is held off meanwhile, so
+// a second one (closing a terminal sends SIGHUP, SIGCONT, SIGHUP) cannot cut the rescue
+// short. SIGTSTP, SIGTTIN and SIGTTOU give the terminal back before the program stops;
+// SIGCONT takes it again and the whole screen is drawn anew. SIGPIPE and SIGXFSZ are
+// ignored, so a printer that goes away and a file-size limit are write errors. SIGWINCH
+// follows the terminal's size.
 class TerminalConsole : public Console {
  public:
   // Takes over the terminal, or returns null with a one-line reason in *error. Standard
   // output that is not a terminal fails before anything is touched.
   static std::unique_ptr<TerminalConsole> Open(std::string* error);
-  // The same on tty_fd, an open terminal it takes over (closed on failure too).
-  static std::unique_ptr<TerminalConsole> OpenFd(int tty_fd, std::string* error);
+  // The same on tty_fd, an open terminal it takes over (closed on failure too), playing
+  // through sound (FluidSynth when null).
+  static std::unique_ptr<TerminalConsole> OpenFd(int ttyFd, std::string* error,
+                                                 std::unique_ptr<SoundSink> sound = nullptr);
 
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -56,6 +59,10 @@ class TerminalConsole : public Console {
   // to standard output in yellow, each line followed by the normal colour.
   void PrintAfterRestore(std::string_view text);
 
+  // Mouse reports (clicks and the wheel) on or off; on unless told otherwise. Takes
+  // effect at the next look for input; the restore routine always turns them off.
+  void EnableMouse(bool on) { Mouse_ = on; }
+
   // Shows the screen now; the console also does this whenever the program waits for a
   // key and none is queued.
   void Present() override;
@@ -70,18 +77,23 @@ class TerminalConsole : public Console {
   // The memory the program can still take (see FreeMemoryNow).
   std::uint64_t FreeMemory() override;
 
+  SoundSink& Sound() override { return *Sound_; }
+
   // The spooler behind the printer calls, for its time limit.
   LpPrinter& Spooler() { return Printer_; }
 
  protected:
   void Fetch(bool block) override;
+  void FetchFor(int timeoutMs) override;
 
  private:
-  explicit TerminalConsole(int fd) : Fd_(fd) {}
+  TerminalConsole(int fd, std::unique_ptr<SoundSink> sound) : Fd_(fd), Sound_(std::move(sound)) {}
 
   void Write(std::string_view bytes);
   void ReadTerminal();
-  void WaitForInput(int timeout_ms);
+  void WaitForInput(int timeoutMs);
+  // Takes what has arrived; waits up to timeoutMs for a key (-1: as long as it takes).
+  void FetchWithin(int timeoutMs);
   void UpdateSize(bool waiting);
   [[noreturn]] void LoseTerminal();
 
@@ -90,10 +102,14 @@ class TerminalConsole : public Console {
   KeyDecoder Decoder_;
   Renderer Renderer_;
   LpPrinter Printer_;
+  std::unique_ptr<SoundSink> Sound_;
   std::uint64_t BytesWritten_ = 0;
   int Cols_ = 0;
   int Rows_ = 0;
   bool Small_ = false;
+  bool Mouse_ = true;
+  // The terminal was told to report the mouse; entering the modes again clears it.
+  bool MouseShown_ = false;
   std::string Frame_;
 };
 

@@ -5,11 +5,17 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "core/editor_state.h"
-#include "core/song.h"
 #include "core/preferences.h"
-#include "ui/windows.h"
+#include "core/song.h"
+#include "core/windows.h"
 
 namespace fq {
+
+struct Program;
+
+// Carries out the choice of an item in a window (the window engine hands every choice to
+// it); input is the typed field of an input box.
+using Dispatcher = void (*)(Program& p, std::uint8_t window, std::uint8_t item, InputText& input);
 
 // The whole state of one run of the program, gathered by owner. Tests create a fresh one
 // over an in-memory console.
@@ -23,6 +29,8 @@ struct Program {
   EditorState Ed;
   Preferences Prefs;
   WindowSystem Win;
+  // What the windows' choices do: installed at start-up.
+  Dispatcher Dispatch = nullptr;
 
   Screen& Scr() { return Con.Scr; }
 
@@ -33,14 +41,5 @@ struct Program {
   // The current song name: characters 7 to 18 of the song name item, without trailing blanks.
   std::string SongName() const;
 };
-
-// The program's fixed sequence: banner, set-up, editing, exit screen.
-void StartUp(Program& p);
-void SetUpEditor(Program& p);
-void ShowExitScreen(Program& p);
-// The exit text as the exit screen shows it: its rows, trailing blanks removed, one line each.
-std::string ExitScreenText(Program& p);
-// StartUp, SetUpEditor, editor passes until QuitFlag is 1, ShowExitScreen.
-int RunProgram(Program& p);
 
 }  // namespace fq

@@ -1,7 +1,9 @@
+#include "editor/columns.h"
+
 #include <cstring>
 
-#include "editor/editing.h"
 #include "core/program.h"
+#include "editor/entry.h"
 
 namespace fq {
 namespace {
@@ -36,7 +38,7 @@ void InsertMarkedColumn(Program& p, std::uint8_t mark, bool stringLinesOnly) {
   }
   RaiseSongLengthToCursor(p);
   ++p.Ed.CursorCol;
-  p.Ed.RedrawFlag = 1;
+  p.Ed.RequestStaffRedraw();
 }
 
 }  // namespace
@@ -50,7 +52,7 @@ void DeleteColumn(Program& p) {
       std::memmove(cells + (col - 1), cells + col, static_cast<std::size_t>(DeleteLastCol - col));
     }
   }
-  p.Ed.RedrawFlag = 1;
+  p.Ed.RequestStaffRedraw();
   if (col < p.Song.SongLength) --p.Song.SongLength;
 }
 
@@ -67,7 +69,7 @@ void InsertColumn(Program& p) {
   }
   // A full song stays full: the column pushed off its end is the one that was lost.
   if (col <= p.Song.SongLength && p.Song.SongLength < MaxColumns) ++p.Song.SongLength;
-  p.Ed.RedrawFlag = 1;
+  p.Ed.RequestStaffRedraw();
 }
 
 void InsertBarLine(Program& p) {
@@ -87,7 +89,7 @@ void EndTechnique(Program& p) {
     ed.SavedFlag = 0;
     if (e.Spaced) {
       if (p.Prefs.AddSpace == 1) ++ed.CursorCol;
-      if (p.Prefs.AutoSpace == 1) ed.CursorCol = static_cast<std::int16_t>(ed.CursorCol + 2);
+      if (p.Prefs.AutoSpace == 1) ed.CursorCol += 2;
     }
     break;
   }

@@ -1,9 +1,12 @@
-#include "commands/commands.h"
-#include "commands/preference_items.h"
-#include "editor/editing.h"
-#include "editor/editor.h"
+#include "editor/key_loop.h"
+
 #include "core/program.h"
-#include "ui/window_engine.h"
+#include "editor/columns.h"
+#include "editor/entry.h"
+#include "editor/screen_draw.h"
+#include "ui/menu_bar.h"
+#include "ui/preference_items.h"
+#include "ui/run_window.h"
 
 namespace fq {
 namespace {
@@ -60,21 +63,21 @@ void ClampAndScroll(Program& p) {
   if (ed.CursorLine < 1) ed.CursorLine = 1;
   if (ed.CursorLine > p.Song.LineCount) ed.CursorLine = p.Song.LineCount;
   if (ed.CursorCol > ed.ViewLeft + (ViewWidth - 1)) {
-    ed.RedrawFlag = 1;
-    ed.ViewLeft = static_cast<std::uint16_t>(ed.CursorCol - (ViewWidth - 1));
+    ed.RequestStaffRedraw();
+    ed.ViewLeft = ed.CursorCol - (ViewWidth - 1);
   }
   if (ed.CursorCol < ed.ViewLeft) {
-    ed.RedrawFlag = 1;
-    ed.ViewLeft = static_cast<std::uint16_t>(ed.CursorCol);
+    ed.RequestStaffRedraw();
+    ed.ViewLeft = ed.CursorCol;
   }
   if (ed.ViewLeft == 0) {
-    ed.RedrawFlag = 1;
+    ed.RequestStaffRedraw();
     ed.ViewLeft = 1;
   }
   // A loaded song can bring a view beyond the last full screen; the view never passes 2995.
   constexpr int LastViewLeft = MaxCursorCol - (ViewWidth - 1);
   if (ed.ViewLeft > LastViewLeft) {
-    ed.RedrawFlag = 1;
+    ed.RequestStaffRedraw();
     ed.ViewLeft = LastViewLeft;
   }
 }
@@ -88,17 +91,17 @@ void ExtendedKey(Program& p, std::uint8_t code) {
     else if (m.ToEnd)
       ed.CursorCol = p.Song.SongLength;
     else
-      ed.CursorCol = static_cast<std::int16_t>(ed.CursorCol + m.Step);
-    if (m.Redraw) ed.RedrawFlag = 1;
+      ed.CursorCol += m.Step;
+    if (m.Redraw) ed.RequestStaffRedraw();
     return;
   }
   switch (code) {
     case Key::Up:
-      DrawCursorLine(p, 0);
+      ed.RequestUnhighlight(ed.CursorLine);
       --ed.CursorLine;
       break;
     case Key::Down:
-      DrawCursorLine(p, 0);
+      ed.RequestUnhighlight(ed.CursorLine);
       ++ed.CursorLine;
       break;
     case Key::Ins:
@@ -117,10 +120,7 @@ void ExtendedKey(Program& p, std::uint8_t code) {
       RunMenuBar(p, 3);
       break;
     case Key::AltX:
-      if (ed.SavedFlag == 1)
-        ed.QuitFlag = 1;
-      else
-        RunWindow(p, 11);
+      if (ed.SavedFlag == 1 || AskYes(p, UnsavedQuestion)) ed.QuitFlag = 1;
       break;
     default:
       break;
@@ -140,10 +140,9 @@ void ToggleFastNumbers(Program& p) {
   TogglePreference(p, 2, 4, nullptr);
 }
 
-void EditorKey(Program& p, std::uint8_t first) {
+void EditorKey(Program& p, KeyPress key) {
   EditorState& ed = p.Ed;
-  // The column marker goes; the next highlight draws it again.
-  p.Scr().SetCell(ed.CursorCol - ed.ViewLeft + 4, 2, {' ', p.Scr().Attr()});
+  const std::uint8_t first = key.Char;
   ed.KeyConsumed = 0;
 
   switch (first) {
@@ -190,7 +189,7 @@ void EditorKey(Program& p, std::uint8_t first) {
   if (first > 32 && ed.KeyConsumed == 0) InsertPlainChar(p, first);
 
   if (first == Key::Extended) {
-    const std::uint8_t code = p.Con.ReadKey();
+    const std::uint8_t code = key.Code;
     ExtendedKey(p, code);
     if (OnStringLine(p) && p.Prefs.FastNumbers == 1 && code >= Key::Alt1 && code <= Key::Alt0)
       EnterNote(p, static_cast<std::uint8_t>(code == Key::Alt0 ? 20 : 21 + (code - Key::Alt1)));
@@ -201,7 +200,8 @@ void EditorKey(Program& p, std::uint8_t first) {
 
 void EditorPass(Program& p) {
   EditorEnter(p);
-  EditorLoop(p);
+  while (EditorStep(p)) {
+  }
 }
 
 void EditorEnter(Program& p) {
@@ -211,25 +211,45 @@ void EditorEnter(Program& p) {
   ed.ViewLeft = 1;
   ed.QuitFlag = 0;
   ed.FastRedrawCount = 0;
+  ed.UnhighlightLine = 0;
+  ed.AwaitingInput = false;
   // A layout of fewer than three lines: the cursor starts on the last line.
   ClampAndScroll(p);
   DrawFrame(p);
+  // The byte dropped here is the first byte of the key: an extended key's code then
+  // arrives as a key of its own.
   if (p.Con.KeyPressed()) p.Con.ReadKey();
 }
 
-void EditorDraw(Program& p) {
-  if (p.Ed.RedrawFlag == 1 || p.Ed.FastRedrawCount > 1) RedrawStaff(p);
+void EditorDraw(Program& p, bool keysWaiting) {
+  EditorState& ed = p.Ed;
+  if (ed.UnhighlightLine != 0) {
+    const int line = ed.CursorLine;
+    ed.CursorLine = ed.UnhighlightLine;
+    DrawCursorLine(p, Colour::Black);
+    ed.CursorLine = line;
+    ed.UnhighlightLine = 0;
+  }
+  if (ed.RedrawFlag == 1 || ed.FastRedrawCount > 1) RedrawStaff(p, keysWaiting);
   DrawStatus(p);
-  if (!p.Con.KeyPressed()) DrawCursorLine(p, 4);
+  if (!keysWaiting) DrawCursorLine(p, Colour::Red);
 }
 
-void EditorLoop(Program& p) {
-  for (;;) {
-    EditorDraw(p);
-    p.Con.WaitForKey();
-    EditorKey(p, p.Con.ReadKey());
-    if (p.Ed.QuitFlag != 0) return;
+bool EditorStep(Program& p) {
+  EditorState& ed = p.Ed;
+  // A step whose wait was cut short (a test's key queue ran dry) goes on at the wait.
+  if (!ed.AwaitingInput) {
+    EditorDraw(p, p.Con.KeyPressed());
+    ed.AwaitingInput = true;
   }
+  const InputEvent in = p.Con.ReadInput();
+  ed.AwaitingInput = false;
+  // The column marker goes before anything the key opens; the next highlight draws it again.
+  p.Scr().SetCell(p.Ed.CursorCol - p.Ed.ViewLeft + 4, 2, {' ', p.Scr().Attr()});
+  if (in.IsKey()) EditorKey(p, in.Key);
+  // A paste is typed as its keys.
+  if (in.Kind == InputEvent::Type::Paste) p.Con.TypeOutPaste(in.Paste);
+  return p.Ed.QuitFlag == 0;
 }
 
 }  // namespace fq

@@ -1,7 +1,9 @@
+#include "editor/screen_draw.h"
+
 #include <string>
 
-#include "editor/editor.h"
 #include "core/program.h"
+#include "ui/menu_bar.h"
 
 namespace fq {
 namespace {
@@ -36,33 +38,17 @@ void PutStaffLine(Program& p, int line) {
 
 }  // namespace
 
-// Row 1: four blanks before each title, its first letter red and the rest black on grey.
-void DrawMenuBar(Program& p) {
-  Screen& s = p.Scr();
-  s.GotoXY(1, 1);
-  for (int m = 1; m <= p.Win.MenuBarCount; ++m) {
-    std::string_view title = p.Win.MenuDefs[m].Title;
-    s.SetColours(0, 7);
-    s.Write("    ");
-    if (title.empty()) continue;
-    s.TextColour(4);
-    s.WriteChar(static_cast<std::uint8_t>(title[0]));
-    s.TextColour(0);
-    s.Write(title.substr(1));
-  }
-}
-
 void DrawFrameOnly(Program& p) {
   Screen& s = p.Scr();
-  s.SetColours(7, 0);
+  s.SetColours(Colour::LightGrey, Colour::Black);
   s.ClearScreen();
-  s.SetColours(0, 7);
+  s.SetColours(Colour::Black, Colour::LightGrey);
   s.ClearRect(1, 1, ScreenCols, 1);
   DrawMenuBar(p);
-  s.SetColours(3, 0);
+  s.SetColours(Colour::Cyan, Colour::Black);
   s.GotoXY(1, 22);
   s.Write(HelpLines);
-  s.SetColours(7, 0);
+  s.SetColours(Colour::LightGrey, Colour::Black);
   s.GotoXY(1, 21);
   for (int i = 0; i < 79; ++i) s.WriteChar(176);
   s.LineEnd();
@@ -70,13 +56,13 @@ void DrawFrameOnly(Program& p) {
 
 void DrawFrame(Program& p) {
   DrawFrameOnly(p);
-  p.Ed.RedrawFlag = 1;
+  p.Ed.RequestStaffRedraw();
 }
 
-void RedrawStaff(Program& p) {
+void RedrawStaff(Program& p, bool keysWaiting) {
   Screen& s = p.Scr();
   EditorState& ed = p.Ed;
-  s.SetColours(7, 0);
+  s.SetColours(Colour::LightGrey, Colour::Black);
   if (ed.ClearStaffFlag == 1) {
     s.GotoXY(1, 2);
     for (int row = 0; row < 17; ++row) {
@@ -85,17 +71,17 @@ void RedrawStaff(Program& p) {
     }
     ed.ClearStaffFlag = 0;
   }
-  if (p.Con.KeyPressed() && ed.FastRedrawCount <= 6) {
+  if (keysWaiting && ed.FastRedrawCount <= 6) {
     for (int line = 1; line <= p.Song.LineCount; ++line)
       if (p.Song.IsStringLine(line)) PutStaffLine(p, line);
     ++ed.FastRedrawCount;
   } else {
-    s.SetColours(15, 5);
+    s.SetColours(Colour::White, Colour::Magenta);
     s.GotoXY(63, 1);
     s.Write("File: ");
     s.Write(p.SongNameItem().View().substr(6, 12));
     s.LineEnd();
-    s.SetColours(7, 0);
+    s.SetColours(Colour::LightGrey, Colour::Black);
     for (int line = 1; line <= p.Song.LineCount; ++line) {
       s.GotoXY(1, line + 2);
       s.Write(LabelOf(p.Song.LineTuning[line]));
@@ -109,12 +95,12 @@ void RedrawStaff(Program& p) {
 void DrawStatus(Program& p) {
   Screen& s = p.Scr();
   EditorState& ed = p.Ed;
-  s.SetColours(15, 5);
+  s.SetColours(Colour::White, Colour::Magenta);
   s.GotoXY(62, 1);
   s.WriteChar(ed.SavedFlag == 0 ? '*' : ' ');
   if (ed.TechniqueMode == 0 || ed.TechniqueMode == 120) ed.TechniqueRepeat = 0;
-  s.SetColours(7, 0);
-  ed.ThumbColumn = static_cast<std::uint8_t>(ed.CursorCol / 38 + 1);
+  s.SetColours(Colour::LightGrey, Colour::Black);
+  ed.ThumbColumn = ed.CursorCol / 38 + 1;
 
   s.GotoXY(50, 20);
   s.WriteInt(ed.CursorCol, 4);
@@ -152,18 +138,18 @@ void DrawCursorLine(Program& p, int background) {
   s.GotoXY(4, row);
   const std::uint8_t* cells = p.Song.Line(ed.CursorLine) + (ed.ViewLeft - 1);
   for (int j = 0; j < ViewWidth; ++j) s.WriteChar(cells[j]);
-  s.TextBackground(0);
+  s.TextBackground(Colour::Black);
   s.GotoXY(col, 2);
   s.WriteChar('V');
   s.LineEnd();
   s.GotoXY(col, row);
   if (background != 0) {
-    s.SetColours(15, 2);
+    s.SetColours(Colour::White, Colour::Green);
     s.WriteChar(p.Song.At(ed.CursorLine, ed.CursorCol));
     s.GotoXY(col, row);
-    s.TextColour(7);
+    s.TextColour(Colour::LightGrey);
   }
-  s.TextBackground(0);
+  s.TextBackground(Colour::Black);
 }
 
 }  // namespace fq

@@ -8,11 +8,11 @@
 
 #include "console/cp437.h"
 #include "core/program.h"
+#include "core/song_file.h"
 
 namespace fq {
 namespace {
 
-constexpr std::size_t LargestSongFile = 7 + MaxLines + MaxLines * MaxColumns;
 constexpr std::size_t StemLength = 8;
 constexpr int LastNumber = 99;
 
@@ -49,37 +49,15 @@ class Path {
   bool Ok_ = true;
 };
 
-void PutWord(std::uint8_t* out, std::size_t& at, unsigned v) {
-  out[at++] = static_cast<std::uint8_t>(v & 0xFF);
-  out[at++] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-}
-
 }  // namespace
 
 RescueWriter::RescueWriter(Program& p) : P_(p), Bytes_(new std::uint8_t[LargestSongFile]) {
   if (const char* home = std::getenv("HOME")) std::strncpy(Home_, home, sizeof Home_ - 1);
 }
 
-// The song file bytes, as the song file writer lays them out, in the buffer set aside.
-std::size_t RescueWriter::SongBytes() {
-  const Song& s = P_.Song;
-  const int n = std::clamp<int>(s.LineCount, 0, MaxLines);
-  const int length = std::clamp<int>(s.SongLength, 0, MaxColumns);
-  std::uint8_t* out = Bytes_.get();
-  std::size_t at = 0;
-  out[at++] = static_cast<std::uint8_t>(n);
-  PutWord(out, at, static_cast<unsigned>(length));
-  for (int line = 1; line <= n; ++line) out[at++] = s.LineTuning[line];
-  PutWord(out, at, static_cast<std::uint16_t>(P_.Ed.CursorCol));
-  PutWord(out, at, P_.Ed.ViewLeft);
-  for (int line = 1; line <= n; ++line, at += static_cast<std::size_t>(length))
-    std::memcpy(out + at, s.Line(line), static_cast<std::size_t>(length));
-  return at;
-}
-
 const char* RescueWriter::Write() {
   if (P_.Ed.SavedFlag == 1) return nullptr;
-  const std::size_t size = SongBytes();
+  const std::size_t size = PutSongFileBytes(P_, Bytes_.get());
 
   // The song name as the name item holds it (characters 7 to 18), without its blanks.
   std::string_view song = P_.SongNameItem().View();

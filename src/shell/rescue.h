@@ -32,8 +32,6 @@ class RescueWriter {
   static void Run(void* writer) { static_cast<RescueWriter*>(writer)->Write(); }
 
  private:
-  std::size_t SongBytes();
-
   Program& P_;
   std::unique_ptr<std::uint8_t[]> Bytes_;
   char Home_[PATH_MAX] = {};

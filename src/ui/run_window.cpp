@@ -1,8 +1,10 @@
-#include <array>
+#include "ui/run_window.h"
 
-#include "commands/commands.h"
+#include <array>
+#include <utility>
+
 #include "core/program.h"
-#include "ui/window_engine.h"
+#include "ui/window_stack.h"
 
 namespace fq {
 namespace {
@@ -48,7 +50,7 @@ struct Running {
   }
   void DrawHighlighted(int i) {
     Screen& s = P.Scr();
-    s.SetColours(15, 0);
+    s.SetColours(Colour::White, Colour::Black);
     s.GotoXY(ItemCol(), ItemRow(i));
     s.Write(Shown(W().Items[i]));
     s.GotoXY(1, 1);
@@ -65,6 +67,11 @@ struct Running {
     return r;
   }
 
+  // Hands the choice to the program's dispatcher.
+  void Choose(std::uint8_t window, std::uint8_t item, InputText& input) {
+    if (P.Dispatch) P.Dispatch(P, window, item, input);
+  }
+
   void MenuLoop();
   void InputLoop();
   void ListLoop();
@@ -78,13 +85,13 @@ void Running::MenuLoop() {
     DrawHighlighted(r);
     const std::uint8_t key = WaitKey();
     if (key == Key::Esc) P.Win.MenuState = MenuStateExit;
-    if (key == Key::Enter) DispatchCommand(P, N, static_cast<std::uint8_t>(r), Input);
+    if (key == Key::Enter) Choose(N, static_cast<std::uint8_t>(r), Input);
     for (int i = 1; i <= W().Count; ++i) {
       if (key == Key::Extended || Upper(key) != HotLetter[i]) continue;
       DrawNormal(r);
       r = i;
       DrawHighlighted(r);
-      DispatchCommand(P, N, static_cast<std::uint8_t>(i), Input);
+      Choose(N, static_cast<std::uint8_t>(i), Input);
     }
     DrawNormal(r);
     if (key == Key::Extended) {
@@ -123,7 +130,7 @@ void Running::InputLoop() {
   int pos = 1;
   bool firstKey = true;
   P.Win.MenuState = MenuStateStay;
-  s.SetColours(0, 7);
+  s.SetColours(Colour::Black, Colour::LightGrey);
   s.GotoXY(ItemCol(), y);
   s.Write(Shown(label));
 
@@ -134,7 +141,7 @@ void Running::InputLoop() {
   };
 
   do {
-    s.SetColours(7, 0);
+    s.SetColours(Colour::LightGrey, Colour::Black);
     s.GotoXY(x, y);
     s.Write(Input);
     s.GotoXY(x + pos - 1, y);
@@ -147,7 +154,7 @@ void Running::InputLoop() {
       Input.Set(pos, static_cast<char>(key));
       ++pos;
     }
-    if (key == Key::Enter) DispatchCommand(P, N, 1, Input);
+    if (key == Key::Enter) Choose(N, 1, Input);
     if (key == Key::Esc) P.Win.MenuState = MenuStateReopen;
     if (key == Key::Backspace && pos > 1) {
       removeAt(pos - 1);
@@ -183,9 +190,9 @@ void Running::ListLoop() {
     const std::uint8_t key = WaitKey();
     const auto item = static_cast<std::uint8_t>(r);
     if (key == Key::Esc) P.Win.MenuState = MenuStateExit;
-    if (key == '+') DispatchCommand(P, ListNextChoice, item, Input);
-    if (key == '-') DispatchCommand(P, ListPreviousChoice, item, Input);
-    if (key == Key::Enter) DispatchCommand(P, N, item, Input);
+    if (key == '+') Choose(ListNextChoice, item, Input);
+    if (key == '-') Choose(ListPreviousChoice, item, Input);
+    if (key == Key::Enter) Choose(N, item, Input);
     DrawAll();
     if (key == Key::Extended) {
       const std::uint8_t code = P.Con.ReadKey();
@@ -200,8 +207,7 @@ void Running::ListLoop() {
 
 void RunWindow(Program& p, std::uint8_t n) {
   MenuDef& d = p.Win.MenuDefs[n];
-  if (!PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count, d.Items.data(),
-                  d.Title)) {
+  if (!PushWindow(p, d)) {
     // Only a fault in the tables gets here; leave every window as if Esc had been pressed.
     p.Win.MenuState = MenuStateExit;
     return;
@@ -211,15 +217,15 @@ void RunWindow(Program& p, std::uint8_t n) {
   OpenWindow& w = run.W();
   Screen& s = p.Scr();
   if (w.Kind == KindQuestion) {
-    DrawWindowFrame(p, 15, 4);
+    DrawWindowFrame(p, Colour::White, Colour::Red);
     const int title = static_cast<int>(w.Title.size());
-    s.SetColours(15, 4);
+    s.SetColours(Colour::White, Colour::Red);
     s.GotoXY((w.Width - title) / 2 + w.Left - 1, w.Top);
     s.WriteChar(' ');
     s.Write(w.Title);
     s.WriteChar(' ');
   } else {
-    DrawWindowFrame(p, 0, 7);
+    DrawWindowFrame(p, Colour::Black, Colour::LightGrey);
   }
 
   switch (w.Kind) {
@@ -238,11 +244,17 @@ void RunWindow(Program& p, std::uint8_t n) {
   PopWindow(p);
 }
 
+bool AskYes(Program& p, std::uint8_t n) {
+  p.Win.AnsweredYes = false;
+  RunWindow(p, n);
+  return std::exchange(p.Win.AnsweredYes, false);
+}
+
 void DrawItem(Program& p, int col, int row, std::string_view item) {
   const bool question = p.Win.Top().Kind == KindQuestion;
-  const int textColour = question ? 7 : 0;
-  const int hotColour = question ? 14 : 4;
-  const int background = question ? 4 : 7;
+  const int textColour = question ? Colour::LightGrey : Colour::Black;
+  const int hotColour = question ? Colour::Yellow : Colour::Red;
+  const int background = question ? Colour::Red : Colour::LightGrey;
   Screen& s = p.Scr();
   const std::string_view shown = Shown(item);
   s.SetColours(textColour, background);

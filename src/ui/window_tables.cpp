@@ -1,7 +1,8 @@
+#include "ui/window_tables.h"
+
 #include <initializer_list>
 
 #include "core/program.h"
-#include "ui/windows.h"
 
 namespace fq {
 namespace {
@@ -10,10 +11,9 @@ struct Geometry {
   std::uint8_t Kind, Left, Top, Width, Height, Selected;
 };
 
-template <int MaxItems>
-void Lay(WindowDef<MaxItems>& d, Geometry g, std::string_view title,
+void Lay(WindowDef& d, Geometry g, std::string_view title,
          std::initializer_list<std::string_view> items) {
-  d = WindowDef<MaxItems>{};
+  d = WindowDef{};
   d.Kind = g.Kind;
   d.Left = g.Left;
   d.Top = g.Top;
@@ -27,12 +27,6 @@ void Lay(WindowDef<MaxItems>& d, Geometry g, std::string_view title,
 }
 
 }  // namespace
-
-ItemText NameItem(std::string_view name) {
-  std::string text = "Name: " + std::string(name);
-  if (text.size() < 18) text.resize(18, ' ');
-  return ItemText(text + "H");
-}
 
 void LayWindowTables(Program& p) {
   auto& m = p.Win.MenuDefs;

@@ -1,7 +1,9 @@
+#include "commands/dispatch.h"
+
 #include <vector>
 
-#include "commands/commands.h"
-#include "shell/settings.h"
+#include "commands/settings_file.h"
+#include "core/settings.h"
 #include "support/session.h"
 
 namespace fq::test {

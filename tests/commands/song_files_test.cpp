@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/song_file.h"
+#include "shell/main_sequence.h"
 #include "support/fixture.h"
 
 namespace fq::test {

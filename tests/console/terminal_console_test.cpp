@@ -10,65 +10,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 
 #include "console/vterm_screen.h"
+#include "support/pty.h"
 
 namespace fq {
 namespace {
 
-// A pseudo-terminal: the console gets the slave side, the test plays the terminal on
-// the master side.
-struct Pty {
-  int Master = -1;
-  int Slave = -1;
-
-  Pty(int cols, int rows) {
-    Master = posix_openpt(O_RDWR | O_NOCTTY);
-    grantpt(Master);
-    unlockpt(Master);
-    Slave = open(ptsname(Master), O_RDWR | O_NOCTTY);
-    SetSize(cols, rows);
-  }
-  ~Pty() {
-    close(Slave);
-    if (Master >= 0) close(Master);
-  }
-
-  void SetSize(int cols, int rows) {
-    winsize ws{};
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ioctl(Master, TIOCSWINSZ, &ws);
-  }
-
-  // Sends bytes as typed and waits until the console side can read them all.
-  void Type(std::string_view bytes) {
-    ASSERT_EQ(write(Master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    int waiting = 0;
-    for (int i = 0; i < 2000; ++i) {
-      ioctl(Slave, FIONREAD, &waiting);
-      if (waiting >= static_cast<int>(bytes.size())) return;
-      usleep(1000);
-    }
-    FAIL() << "typed bytes never arrived";
-  }
-
-  // Everything the console has written so far.
-  std::string Output() {
-    std::string out;
-    char buf[65536];
-    pollfd p{Master, POLLIN, 0};
-    while (poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) {
-      ssize_t n = read(Master, buf, sizeof buf);
-      if (n <= 0) break;
-      out.append(buf, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
-};
+using test::Pty;
 
 bool Contains(const std::string& s, std::string_view part) {
   return s.find(part) != std::string::npos;
@@ -157,7 +110,7 @@ TEST(TerminalConsole, ShowsTheScreenReadsKeysAndWaitsOutASmallTerminal) {
   ExpectShown(vt, s, "first frame");
   EXPECT_EQ(console->BytesWritten(), received);
 
-  pty.Type("\x1b[Ax\x7f\xc3\xa9\r");
+  ASSERT_TRUE(pty.Type("\x1b[Ax\x7f\xc3\xa9\r"));
   ASSERT_TRUE(console->KeyPressed());
   for (int key : {0, 72, int{'x'}, 8, 130, 13}) EXPECT_EQ(console->ReadKey(), key);
   EXPECT_FALSE(console->KeyPressed());
@@ -165,7 +118,7 @@ TEST(TerminalConsole, ShowsTheScreenReadsKeysAndWaitsOutASmallTerminal) {
   // Too small: the notice replaces the screen and keys are held.
   pty.SetSize(60, 20);
   raise(SIGWINCH);
-  pty.Type("q");
+  ASSERT_TRUE(pty.Type("q"));
   EXPECT_FALSE(console->KeyPressed());
   vt.Resize(60, 20);
   show();
@@ -186,6 +139,81 @@ TEST(TerminalConsole, ShowsTheScreenReadsKeysAndWaitsOutASmallTerminal) {
   console->Present();
   show();
   ExpectShown(vt, s, "after the resize");
+}
+
+// A sink whose Stop only notes that it came, as a signal handler may.
+class StopNoting : public SoundSink {
+ public:
+  std::atomic<int>* Stops;
+  explicit StopNoting(std::atomic<int>* stops) : Stops(stops) {}
+  SoundError Play(const MidiSequence&, std::int64_t) override { return SoundError::None; }
+  void Stop() override { ++*Stops; }
+  void SetTempo(double) override {}
+  double Tempo() const override { return 120; }
+  std::int64_t Position() const override { return 0; }
+  bool Playing() const override { return *Stops == 0; }
+};
+
+TEST(TerminalConsole, TimedWaitEndsAtAKeyOrAtItsTime) {
+  Pty pty(80, 25);
+  std::string error;
+  auto console = TerminalConsole::OpenFd(dup(pty.Slave), &error);
+  ASSERT_NE(console, nullptr) << error;
+  EXPECT_FALSE(console->WaitForKeyFor(20));
+  pty.Type("a");
+  EXPECT_TRUE(console->WaitForKeyFor(10000));
+  EXPECT_EQ(console->ReadKey(), 'a');
+  // A lone Esc is still told from the start of a sequence while the wait runs.
+  pty.Type("\x1b");
+  EXPECT_TRUE(console->WaitForKeyFor(10000));
+  EXPECT_EQ(console->ReadKey(), Key::Esc);
+}
+
+// Where a child's rescue reports whether the sound had stopped when it ran.
+int SoundReport = -1;
+
+void ReportSound(void* console) {
+  const bool playing = static_cast<TerminalConsole*>(console)->Sound().Playing();
+  (void)!write(SoundReport, playing ? "P" : "S", 1);
+}
+
+TEST(TerminalConsole, AnEndingSignalStopsPlaybackBeforeTheRescue) {
+  for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
+    Pty pty(80, 25);
+    int ready[2], report[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      close(pty.Master);
+      SoundReport = report[1];
+      std::atomic<int> stops{0};
+      std::string error;
+      auto console =
+          TerminalConsole::OpenFd(dup(pty.Slave), &error, std::make_unique<StopNoting>(&stops));
+      if (!console || !console->Sound().Playing()) _exit(90);
+      console->SetRescue(ReportSound, console.get());
+      (void)!write(ready[1], "x", 1);
+      console->ReadKey();
+      _exit(91);
+    }
+    close(ready[1]);
+    close(report[1]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1) << sig;
+    kill(pid, sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << " status " << status;
+    std::string seen;
+    while (read(report[0], &c, 1) == 1) seen += c;
+    EXPECT_EQ(seen, "S") << sig;
+    close(ready[0]);
+    close(report[0]);
+  }
 }
 
 struct Ending {

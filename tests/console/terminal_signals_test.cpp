@@ -20,48 +20,12 @@
 #include "console/terminal_console.h"
 #include "console/vterm_screen.h"
 #include "support/fixture.h"
+#include "support/pty.h"
 
 namespace fq::test {
 namespace {
 
-// A pseudo-terminal: the console gets the slave side, the test reads the master side.
-struct Terminal {
-  int Master = -1;
-  int Slave = -1;
-
-  Terminal(int cols, int rows) {
-    Master = posix_openpt(O_RDWR | O_NOCTTY);
-    grantpt(Master);
-    unlockpt(Master);
-    Slave = open(ptsname(Master), O_RDWR | O_NOCTTY);
-    SetSize(cols, rows);
-  }
-  ~Terminal() {
-    close(Slave);
-    if (Master >= 0) close(Master);
-  }
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-
-  void SetSize(int cols, int rows) {
-    winsize ws{};
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ioctl(Master, TIOCSWINSZ, &ws);
-  }
-
-  std::string Output() {
-    std::string out;
-    char buf[65536];
-    pollfd p{Master, POLLIN, 0};
-    while (poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) {
-      ssize_t n = read(Master, buf, sizeof buf);
-      if (n <= 0) break;
-      out.append(buf, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
-};
+using Terminal = Pty;
 
 bool Contains(const std::string& s, std::string_view part) {
   return s.find(part) != std::string::npos;

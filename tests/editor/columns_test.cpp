@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/editing.h"
-#include "editor/editor.h"
+#include "editor/entry.h"
+#include "editor/key_loop.h"
 #include "support/fixture.h"
 
 namespace fq::test {

@@ -1,6 +1,7 @@
 #include <string>
 
-#include "editor/editor.h"
+#include "editor/key_loop.h"
+#include "editor/screen_draw.h"
 #include "support/fixture.h"
 
 namespace fq::test {
@@ -84,9 +85,11 @@ TEST_F(EditorScreen, StatusRowMarksSystemWidthsAndTheThumb) {
   } cases[] = {
       {75, 78, "  75!", 2},    {150, 78, " 150!", 4}, {151, 78, " 151 ", 4},
       {2995, 78, "2995 ", 79}, {7, 10, "   7!", 1},   {1, 78, "   1 ", 1},
+      // A width below 10 cannot come from the settings file; it counts as 10.
+      {7, 3, "   7!", 1},     {14, 3, "  14!", 1},   {8, 3, "   8 ", 1},
   };
   for (const auto& c : cases) {
-    p.Ed.CursorCol = static_cast<std::int16_t>(c.Col);
+    p.Ed.CursorCol = c.Col;
     p.Prefs.LineWidth = c.LineWidth;
     DrawStatus(p);
     EXPECT_EQ(Row(20, 50, 54), c.Number) << c.Col;
@@ -95,9 +98,6 @@ TEST_F(EditorScreen, StatusRowMarksSystemWidthsAndTheThumb) {
     for (int col = 1; col <= 79; ++col) thumbs += CharAt(col, 21) == 178;
     EXPECT_EQ(thumbs, 1) << c.Col;
   }
-  // A width below 10 cannot come from the settings file, but must not divide by zero.
-  p.Prefs.LineWidth = 3;
-  DrawStatus(p);
 }
 
 TEST_F(EditorScreen, StatusRowShowsTechniqueRepeatAndTheModifiedMark) {
@@ -122,7 +122,7 @@ TEST_F(EditorScreen, FewerLinesWipeTheOldRowsBeforeTheRedraw) {
   RunEditor();
   p.Song.LineCount = 3;
   p.Ed.ClearStaffFlag = 1;
-  RedrawStaff(p);
+  RedrawStaff(p, false);
   EXPECT_EQ(Row(6), Pad(""));
   EXPECT_EQ(Row(18), Pad(""));
   EXPECT_EQ(p.Ed.ClearStaffFlag, 0);
@@ -134,14 +134,13 @@ TEST_F(EditorScreen, QuickRedrawsWhileKeysWaitAtMostSevenInARow) {
   // update string lines only and count up; the eighth redraw in a row is a full one.
   p.Song.At(4, 1) = 'x';
   p.Song.At(1, 1) = 'y';
-  con.Type("zzzz");
   for (int i = 1; i <= 7; ++i) {
-    RedrawStaff(p);
+    RedrawStaff(p, true);
     EXPECT_EQ(p.Ed.FastRedrawCount, i);
   }
   EXPECT_EQ(CharAt(4, 6), 'x');
   EXPECT_EQ(CharAt(4, 3), ' ');
-  RedrawStaff(p);
+  RedrawStaff(p, true);
   EXPECT_EQ(p.Ed.FastRedrawCount, 0);
   EXPECT_EQ(CharAt(4, 3), 'y');
   // The highlight's colours survive a redraw: only characters are stored.

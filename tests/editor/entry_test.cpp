@@ -1,8 +1,9 @@
+#include "editor/entry.h"
+
 #include <string>
 #include <vector>
 
-#include "editor/editing.h"
-#include "editor/editor.h"
+#include "editor/key_loop.h"
 #include "support/fixture.h"
 
 namespace fq::test {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "commands/song_files.h"
+#include "core/song_file.h"
 #include "shell/rescue.h"
 #include "support/fixture.h"
 

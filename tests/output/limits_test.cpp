@@ -10,7 +10,8 @@
 
 #include "console/fake_lp.h"
 #include "console/lp_printer.h"
-#include "output/output.h"
+#include "output/tab_output.h"
+#include "ui/window_stack.h"
 #include "support/fixture.h"
 
 namespace fq::test {

@@ -4,8 +4,10 @@
 
 #include "console/fake_lp.h"
 #include "console/lp_printer.h"
-#include "editor/editor.h"
-#include "output/output.h"
+#include "editor/key_loop.h"
+#include "output/tab_output.h"
+#include "output/viewer.h"
+#include "shell/main_sequence.h"
 #include "support/fixture.h"
 
 namespace fq::test {
@@ -126,7 +128,7 @@ TEST_F(Printing, SendsEachRowAs79CharactersAndCrLfWithoutFormFeeds) {
   EXPECT_EQ(con.QueuedKeys(), 1u);
 }
 
-TEST_F(Printing, PrintsEveryRowOfATextBeyond749Lines) {
+TEST_F(Printing, PrintsEveryRowOfALongText) {
   ASSERT_TRUE(Print(Lines(1500)));
   EXPECT_EQ(con.Printed, PrintedLines(1500));
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/song_files.h"
+#include "core/song_file.h"
 #include "console/cp437.h"
 #include "support/fixture.h"
 

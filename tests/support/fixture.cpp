@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "editor/editor.h"
+#include "editor/key_loop.h"
 
 namespace fq::test {
 
@@ -43,7 +43,7 @@ bool TempDir::Exists(std::string_view name) const {
 }
 
 void ProgramTest::RunEditor() {
-  if (!started_) Start();
+  if (!Started) Start();
   try {
     EditorPass(p);
   } catch (const KeysExhausted&) {
@@ -52,18 +52,11 @@ void ProgramTest::RunEditor() {
 
 void ProgramTest::Continue() {
   try {
-    // The loop stopped in its wait for a key: the key is handled first, then the passes go on.
-    p.Con.WaitForKey();
-    EditorKey(p, p.Con.ReadKey());
-    if (p.Ed.QuitFlag == 0) EditorLoop(p);
+    // The editor stopped in its wait for input; its step goes on from there.
+    while (EditorStep(p)) {
+    }
   } catch (const KeysExhausted&) {
   }
-}
-
-std::string ProgramTest::Row(int row) const {
-  std::string s;
-  for (int col = 1; col <= ScreenCols; ++col) s += static_cast<char>(con.Scr.GetCell(col, row).Ch);
-  return s;
 }
 
 std::string ProgramTest::Cells(int line, int col, int n) const {

@@ -9,6 +9,8 @@
 
 #include "console/memory_console.h"
 #include "core/program.h"
+#include "shell/main_sequence.h"
+#include "support/screen_probe.h"
 
 namespace fq::test {
 
@@ -31,7 +33,7 @@ class TempDir {
 };
 
 // A fresh program over an in-memory console whose files live in a scratch directory.
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public ::testing::Test, public ScreenProbe {
  public:
   ProgramTest() : p(con) { con.Files.Dir = dir.Path(); }
 
@@ -39,9 +41,9 @@ class ProgramTest : public ::testing::Test {
   void Start() {
     StartUp(p);
     SetUpEditor(p);
-    started_ = true;
+    Started = true;
   }
-  // Runs the editor key loop until it waits for a key that was not queued.
+  // Runs the editor until it waits for a key that was not queued.
   void RunEditor();
   // Runs the editor on the queued keys, continuing an earlier RunEditor.
   void Continue();
@@ -55,20 +57,16 @@ class ProgramTest : public ::testing::Test {
     Continue();
   }
 
-  // A screen row as text (code page 437 bytes), columns 1 to 80.
-  std::string Row(int row) const;
-  std::string Row(int row, int from, int to) const {
-    return Row(row).substr(from - 1, to - from + 1);
-  }
-  std::uint8_t AttrAt(int col, int row) const { return con.Scr.GetCell(col, row).Attr; }
-  std::uint8_t CharAt(int col, int row) const { return con.Scr.GetCell(col, row).Ch; }
   // Cells col..col+n-1 of a staff line.
   std::string Cells(int line, int col, int n) const;
 
   TempDir dir;
   MemoryConsole con;
   Program p;
-  bool started_ = false;
+  bool Started = false;
+
+ protected:
+  const Screen& ProbedScreen() const override { return con.Scr; }
 };
 
 }  // namespace fq::test

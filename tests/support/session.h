@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/editor.h"
+#include "editor/key_loop.h"
+#include "shell/main_sequence.h"
 #include "support/fixture.h"
+#include "support/screen_probe.h"
 
 namespace fq::test {
 
@@ -27,54 +29,45 @@ inline Stroke X(std::uint8_t code) {
 // key script per case. Send queues a script and runs until the keys run out; a script that
 // ends inside a window leaves it open on screen (WindowDepth above 0) and the session can
 // then only be inspected.
-class Session {
+class Session : public ScreenProbe {
  public:
-  Session() : p_(std::make_unique<Program>(con)) {
+  Session() : P_(std::make_unique<Program>(con)) {
     con.Files.Dir = dir.Path();
-    StartUp(*p_);
-    SetUpEditor(*p_);
+    StartUp(*P_);
+    SetUpEditor(*P_);
     try {
-      EditorPass(*p_);
+      EditorPass(*P_);
     } catch (const KeysExhausted&) {
     }
   }
 
-  Program& p() { return *p_; }
+  Program& p() { return *P_; }
 
   void Send(std::initializer_list<Stroke> keys) { Send(std::vector<Stroke>(keys)); }
   void Send(const std::vector<Stroke>& keys) {
     // Keys can only go on from the editor: a window left open by an earlier script has
     // lost the call that ran it.
-    if (p_->Win.WindowDepth != 0) {
+    if (P_->Win.WindowDepth != 0) {
       ADD_FAILURE() << "keys sent while a window is left open";
       return;
     }
     for (const auto& k : keys)
       for (char c : k.Bytes) con.Push(static_cast<std::uint8_t>(c));
     try {
-      con.WaitForKey();
-      EditorKey(*p_, con.ReadKey());
-      if (p_->Ed.QuitFlag == 0) EditorLoop(*p_);
+      while (EditorStep(*P_)) {
+      }
     } catch (const KeysExhausted&) {
     }
   }
 
-  std::string Row(int row) const {
-    std::string s;
-    for (int col = 1; col <= ScreenCols; ++col) s += static_cast<char>(CharAt(col, row));
-    return s;
-  }
-  std::string Row(int row, int from, int to) const {
-    return Row(row).substr(from - 1, to - from + 1);
-  }
-  std::uint8_t AttrAt(int col, int row) const { return con.Scr.GetCell(col, row).Attr; }
-  std::uint8_t CharAt(int col, int row) const { return con.Scr.GetCell(col, row).Ch; }
-
   TempDir dir;
   MemoryConsole con;
 
+ protected:
+  const Screen& ProbedScreen() const override { return con.Scr; }
+
  private:
-  std::unique_ptr<Program> p_;
+  std::unique_ptr<Program> P_;
 };
 
 }  // namespace fq::test

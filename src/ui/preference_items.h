@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ui/windows.h"
+#include "core/windows.h"
 
 namespace fq {
 

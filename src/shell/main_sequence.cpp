@@ -1,9 +1,13 @@
-#include "core/program.h"
+#include "shell/main_sequence.h"
 
 #include <iterator>
 
-#include "editor/editor.h"
-#include "shell/settings.h"
+#include "commands/dispatch.h"
+#include "commands/settings_file.h"
+#include "core/program.h"
+#include "editor/key_loop.h"
+#include "editor/screen_draw.h"
+#include "ui/window_tables.h"
 
 namespace fq {
 namespace {
@@ -43,16 +47,9 @@ constexpr std::string_view ExitRows[] = {
 
 }  // namespace
 
-std::string Program::SongName() const {
-  const std::string_view item = SongNameItem().View();
-  std::string name(item.size() > 6 ? item.substr(6, 12) : std::string_view());
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
 void StartUp(Program& p) {
   Screen& s = p.Scr();
-  s.SetColours(7, 0);
+  s.SetColours(Colour::LightGrey, Colour::Black);
   s.ClearScreen();
   for (auto row : BannerRows) {
     for (char c : row) s.WriteChar(c == 'X' ? 219 : c == 'u' ? 223 : c == 'l' ? 220 : ' ');
@@ -72,6 +69,7 @@ void StartUp(Program& p) {
   constexpr std::uint8_t Guitar[] = {5, 12, 18, 25, 15, 22};
   for (int i = 0; i < 6; ++i) p.Song.LineTuning[4 + i] = Guitar[i];
   LayWindowTables(p);
+  p.Dispatch = DispatchCommand;
 }
 
 void SetUpEditor(Program& p) {
@@ -82,14 +80,14 @@ void SetUpEditor(Program& p) {
 
 void ShowExitScreen(Program& p) {
   Screen& s = p.Scr();
-  s.SetColours(7, 0);
+  s.SetColours(Colour::LightGrey, Colour::Black);
   s.ClearScreen();
-  s.TextColour(14);
+  s.TextColour(Colour::Yellow);
   for (auto row : ExitRows) {
     s.Write(row);
     s.LineEnd();
   }
-  s.TextColour(7);
+  s.TextColour(Colour::LightGrey);
 }
 
 std::string ExitScreenText(Program& p) {

@@ -9,10 +9,10 @@
 
 namespace fq {
 
-struct Program;
-
 using ItemText = Text<20>;
 using TitleText = Text<30>;
+// The typed field of an input box.
+using InputText = Text<255>;
 
 enum WindowKind : std::uint8_t {
   KindMenu = 1,
@@ -30,12 +30,39 @@ enum MenuStateValue : std::uint8_t {
   MenuStateExit = 99,
 };
 
+// The windows by number.
+enum WindowId : std::uint8_t {
+  FileMenu = 1,
+  OptionsMenu = 2,
+  CreateMenu = 3,
+  PageLengthBox = 5,
+  SaveFileBox = 6,
+  LoadFileBox = 7,
+  StaffSpaceBox = 8,
+  LineWidthBox = 9,
+  NewMenu = 10,
+  UnsavedQuestion = 11,
+  CustomLinesList = 12,
+  OverwriteQuestion = 14,
+};
+
+// The message boxes by number.
+enum BoxId : std::uint8_t {
+  FileErrorBox = 1,
+  CreatingBox = 2,
+  PrintingBox = 3,
+  DeviceErrorBox = 4,
+  MemoryBox = 5,
+};
+
 // Window numbers the dispatcher receives for '+' and '-' in the Custom Lines list.
 constexpr std::uint8_t ListNextChoice = 100;
 constexpr std::uint8_t ListPreviousChoice = 101;
 
-// A window definition with up to MaxItems items, counted from 1.
-template <int MaxItems>
+constexpr int MaxItems = 9;
+
+// A window definition: a menu, an input box, a question, a list or a message box, with up
+// to nine items counted from 1.
 struct WindowDef {
   std::array<ItemText, MaxItems + 1> Items{};
   TitleText Title;
@@ -48,10 +75,8 @@ struct WindowDef {
   std::uint8_t Count = 0;
 };
 
-// A menu-style window: menu, input box, question or list.
-using MenuDef = WindowDef<9>;
-// A message box.
-using BoxDef = WindowDef<4>;
+using MenuDef = WindowDef;
+using BoxDef = WindowDef;
 
 constexpr int MaxSavedCells = 500;
 constexpr int MaxWindowDepth = 3;
@@ -75,25 +100,14 @@ struct WindowSystem {
   std::array<BoxDef, 11> BoxDefs{};                          // [1..10]
   std::array<ItemText, 11> LineLayoutChoices{};              // [1..10]
   std::array<OpenWindow, MaxWindowDepth + 1> WindowStack{};  // [1..3]
-  std::uint8_t WindowDepth = 0;
+  int WindowDepth = 0;
   std::uint8_t MenuState = MenuStateStay;
-  std::int16_t MenuBarCount = 3;
+  int MenuBarCount = 3;
+  // Yes was chosen in the question that is open or was open last.
+  bool AnsweredYes = false;
 
   OpenWindow& Top() { return WindowStack[WindowDepth]; }
 };
-
-// Lays every window definition, message box and line-layout text.
-void LayWindowTables(Program& p);
-
-// Opens a window over the screen, saving the cells it covers. Draws nothing. Returns
-// false, changing nothing, when the stack is full or the rectangle is too large.
-bool PushWindow(Program& p, std::uint8_t kind, std::uint8_t selected, std::uint8_t width,
-                std::uint8_t height, std::uint8_t left, std::uint8_t top, std::uint8_t count,
-                const ItemText* items, const TitleText& title);
-// Makes fg on bg current, clears the top window's rectangle and draws its border.
-void DrawWindowFrame(Program& p, int fg, int bg);
-// Puts the top window's cells back and closes it.
-void PopWindow(Program& p);
 
 // "Name: " + name padded to 18 characters + "H": the form of the two file-name items.
 ItemText NameItem(std::string_view name);

@@ -1,7 +1,6 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include "core/program.h"
-#include "ui/message_box.h"
 
 namespace fq {
 namespace {
@@ -18,7 +17,7 @@ constexpr SwitchSlot Switches[] = {{2, &Preferences::EndWithBar},   {3, &Prefere
 
 }  // namespace
 
-void LoadSettings(Program& p) {
+void SetDefaults(Program& p) {
   p.SongNameItem() = NameItem("NONAME.FQS");
   p.Ed.ClearStaffFlag = 0;
   p.Ed.SavedFlag = 1;
@@ -32,9 +31,6 @@ void LoadSettings(Program& p) {
   p.Song.SongLength = 10;
   p.Win.WindowDepth = 0;
   p.Song.LineCount = 10;
-
-  if (auto bytes = p.Con.Files.ReadFile(SettingsFileName, SettingsFileSize))
-    ApplySettingsBytes(p, *bytes);
 }
 
 bool ApplySettingsBytes(Program& p, const std::vector<std::uint8_t>& b) {
@@ -63,13 +59,6 @@ std::array<std::uint8_t, SettingsFileSize> SettingsBytes(const Program& p) {
   b[10] = static_cast<std::uint8_t>(p.Song.LineCount & 0xFF);
   for (int line = 1; line <= MaxLines; ++line) b[10 + line] = p.Song.LineTuning[line];
   return b;
-}
-
-void SaveSettings(Program& p) {
-  const auto bytes = SettingsBytes(p);
-  if (p.Con.Files.WriteFileAtomic(SettingsFileName, bytes.data(), bytes.size()) != 0)
-    ShowMessageBoxUntilKey(p, 1, true);
-  p.Win.MenuState = MenuStateExit;
 }
 
 }  // namespace fq

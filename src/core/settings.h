@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace fq {
@@ -12,10 +11,8 @@ struct Program;
 constexpr const char* SettingsFileName = "fquill.cfg";
 constexpr int SettingsFileSize = 30;
 
-// Sets every default of the program's state and reads the settings file if there is one.
-void LoadSettings(Program& p);
-// Writes the settings file; a failed write shows message box 1. Leaves MenuState at 99.
-void SaveSettings(Program& p);
+// Sets every default of the program's state, as it is before a settings file is read.
+void SetDefaults(Program& p);
 
 // The 30 bytes the settings file holds for the current state.
 std::array<std::uint8_t, SettingsFileSize> SettingsBytes(const Program& p);

@@ -1,4 +1,4 @@
-#include "commands/preference_items.h"
+#include "ui/preference_items.h"
 
 #include <string>
 

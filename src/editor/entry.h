@@ -13,11 +13,4 @@ void InsertPlainChar(Program& p, std::uint8_t ch);
 // An entry that starts beyond the song makes the song reach the cursor (at most 3000).
 void RaiseSongLengthToCursor(Program& p);
 
-// Column commands.
-void DeleteColumn(Program& p);
-void InsertColumn(Program& p);
-void InsertBarLine(Program& p);
-void InsertSystemBreak(Program& p);
-void EndTechnique(Program& p);
-
 }  // namespace fq

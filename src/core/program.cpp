@@ -1,0 +1,12 @@
+#include "core/program.h"
+
+namespace fq {
+
+std::string Program::SongName() const {
+  const std::string_view item = SongNameItem().View();
+  std::string name(item.size() > 6 ? item.substr(6, 12) : std::string_view());
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+}  // namespace fq

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/keys.h"
+
+namespace fq {
+
+struct Program;
+
+// Picks technique t; picking the one already chosen flips TechniqueRepeat.
+void SelectTechnique(Program& p, std::uint8_t t);
+// Flips FastNumbers and rewrites its Options item.
+void ToggleFastNumbers(Program& p);
+
+// Runs the editor until QuitFlag is set.
+void EditorPass(Program& p);
+// The editor's entry: cursor and view home, the frame drawn, one waiting key byte dropped.
+void EditorEnter(Program& p);
+// One step of the editor: draws what is needed, waits for the next input and handles it.
+// False once the editor is left.
+bool EditorStep(Program& p);
+// The drawing at the start of a step, given whether input is already waiting.
+void EditorDraw(Program& p, bool keysWaiting);
+// What one key does in the editor.
+void EditorKey(Program& p, KeyPress key);
+
+}  // namespace fq

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace fq {
+
+struct Program;
+
+// Drawing the editor screen.
+void DrawFrame(Program& p);
+// The frame without asking for the staff to be drawn, as the editor set-up draws it.
+void DrawFrameOnly(Program& p);
+// The staff: labels and name in full, or only the string lines' cells while keys wait to be
+// handled (a few times in a row at most).
+void RedrawStaff(Program& p, bool keysWaiting);
+void DrawStatus(Program& p);
+void DrawCursorLine(Program& p, int background);
+
+}  // namespace fq

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+namespace fq {
+
+struct Program;
+
+// Runs the menu bar, opening menu first; returns when MenuState is 99.
+void RunMenuBar(Program& p, std::uint8_t menu);
+// Row 1: the menu titles, first letter red, black on light grey.
+void DrawMenuBar(Program& p);
+
+}  // namespace fq
