@@ -38,7 +38,7 @@ class PathBuf {
     std::reverse(digits, digits + n);
     return Add({digits, static_cast<std::size_t>(n)});
   }
-  const char* c_str() const { return Buf_; }
+  const char* Chars() const { return Buf_; }
   bool Ok() const { return Ok_; }
 
  private:
@@ -174,7 +174,7 @@ int FileSystem::WriteAt(const char* target, const void* bytes, std::size_t size,
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     tmp = PathBuf();
     if (!bare) {
-      tmp.Add(dir.c_str());
+      tmp.Add(dir.Chars());
       tmp.Add("/");
     }
     tmp.Add(".fquill-");
@@ -182,13 +182,13 @@ int FileSystem::WriteAt(const char* target, const void* bytes, std::size_t size,
     tmp.Add("-");
     tmp.AddHex(TempCount.fetch_add(1));
     if (!dir.Ok() || !tmp.Ok()) return ENAMETOOLONG;
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(tmp.Chars(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return errno;
   }
   if (fd < 0) return EEXIST;
   auto fail = [&](int e) {
     ::close(fd);
-    ::unlink(tmp.c_str());
+    ::unlink(tmp.Chars());
     return e;
   };
 
@@ -225,21 +225,21 @@ int FileSystem::WriteAt(const char* target, const void* bytes, std::size_t size,
   if (int e = Injected(FailNextClose)) return fail(e);
   if (::close(fd) != 0) {
     int e = errno;
-    ::unlink(tmp.c_str());
+    ::unlink(tmp.Chars());
     return e;
   }
   if (int e = Injected(FailNextRename)) {
-    ::unlink(tmp.c_str());
+    ::unlink(tmp.Chars());
     return e;
   }
   // link() refuses an existing name, so a new file never replaces one.
-  if ((replace ? ::rename(tmp.c_str(), target) : ::link(tmp.c_str(), target)) != 0) {
+  if ((replace ? ::rename(tmp.Chars(), target) : ::link(tmp.Chars(), target)) != 0) {
     int e = errno;
-    ::unlink(tmp.c_str());
+    ::unlink(tmp.Chars());
     return e;
   }
-  if (!replace) ::unlink(tmp.c_str());
-  SyncDirectory(dir.c_str());
+  if (!replace) ::unlink(tmp.Chars());
+  SyncDirectory(dir.Chars());
   return 0;
 }
 

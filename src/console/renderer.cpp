@@ -48,17 +48,17 @@ void Renderer::SetAttr(int attr, std::string& out) {
   if (attr == Attr_) return;
   int fg = attr & 0x0F;
   int bg = (attr >> 4) & 0x07;
-  bool fg_changed = Attr_ < 0 || fg != (Attr_ & 0x0F);
-  bool bg_changed = Attr_ < 0 || bg != ((Attr_ >> 4) & 0x07);
+  bool fgChanged = Attr_ < 0 || fg != (Attr_ & 0x0F);
+  bool bgChanged = Attr_ < 0 || bg != ((Attr_ >> 4) & 0x07);
   out += "\x1b[";
-  if (fg_changed) AppendNumber(out, (fg < 8 ? 30 : 90) + AnsiOrder[fg & 7]);
-  if (fg_changed && bg_changed) out += ';';
-  if (bg_changed) AppendNumber(out, 40 + AnsiOrder[bg]);
+  if (fgChanged) AppendNumber(out, (fg < 8 ? 30 : 90) + AnsiOrder[fg & 7]);
+  if (fgChanged && bgChanged) out += ';';
+  if (bgChanged) AppendNumber(out, 40 + AnsiOrder[bg]);
   out += 'm';
   Attr_ = attr;
 }
 
-void Renderer::Render(const Cells& cells, int cursor_col, int cursor_row, std::string& out) {
+void Renderer::Render(const Cells& cells, int cursorCol, int cursorRow, std::string& out) {
   bool full = Full_;
   if (full) {
     // Black background, then erase: whatever lies beyond the screen stays black.
@@ -81,7 +81,7 @@ void Renderer::Render(const Cells& cells, int cursor_col, int cursor_row, std::s
     // keep a pending wrap there, so it is not relied on.
     Col_ = col < ScreenCols ? col + 1 : 0;
   }
-  MoveTo(std::clamp(cursor_col, 1, ScreenCols), std::clamp(cursor_row, 1, std::max(Rows_, 1)), out);
+  MoveTo(std::clamp(cursorCol, 1, ScreenCols), std::clamp(cursorRow, 1, std::max(Rows_, 1)), out);
 }
 
 void Renderer::SmallNotice(int cols, int rows, std::string& out) {

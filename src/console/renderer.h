@@ -29,8 +29,8 @@ class Renderer {
   }
 
   // Appends to out the bytes that turn the last frame into this one and put the terminal
-  // cursor at column cursor_col, row cursor_row (from 1).
-  void Render(const Cells& cells, int cursor_col, int cursor_row, std::string& out);
+  // cursor at column cursorCol, row cursorRow (from 1).
+  void Render(const Cells& cells, int cursorCol, int cursorRow, std::string& out);
   void Render(const Screen& screen, std::string& out) {
     Render(screen.Cells(), screen.WhereX(), screen.WhereY(), out);
   }

@@ -55,8 +55,7 @@ constexpr std::string_view LeaveModes =
     "\x1b[?1006l\x1b[?1000l\x1b[?2004l\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1036r\x1b[?1049l\x1b[0m";
 // After a stop that the program did not see (SIGSTOP) its modes are set again, but
 // neither the cursor of the normal screen nor meta-sends-escape is saved a second time.
-constexpr std::string_view ReenterModes =
-    "\x1b[?1047h\x1b[?1036h\x1b[?7l\x1b[?25h\x1b[?2004h";
+constexpr std::string_view ReenterModes = "\x1b[?1047h\x1b[?1036h\x1b[?7l\x1b[?25h\x1b[?2004h";
 // Clicks and the wheel, reported in the SGR form (any cell, press and release told apart).
 constexpr std::string_view MouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view MouseOff = "\x1b[?1006l\x1b[?1000l";
@@ -76,10 +75,10 @@ void WriteAll(int fd, std::string_view bytes) {
 void RestoreTerminal() {
   int fd = TtyFd.exchange(-1);
   if (fd < 0) return;
-  int saved_errno = errno;
+  int savedErrno = errno;
   WriteAll(fd, LeaveModes);
   tcsetattr(fd, TCSANOW, &SavedModes);
-  errno = saved_errno;
+  errno = savedErrno;
 }
 
 void RestoreAtExit() {
@@ -158,17 +157,17 @@ void TakeTerminalBack() {
     if (Suspended) raise(SIGTTOU);
     return;
   }
-  const bool given_back = Suspended.exchange(0) != 0;
-  if (!given_back && TtyFd.load() < 0) return;  // restored for good
+  const bool givenBack = Suspended.exchange(0) != 0;
+  if (!givenBack && TtyFd.load() < 0) return;  // restored for good
   tcsetattr(fd, TCSANOW, &RawModes);
-  WriteAll(fd, given_back ? EnterModes : ReenterModes);
+  WriteAll(fd, givenBack ? EnterModes : ReenterModes);
   TtyFd = fd;
   ContinueSeen = 1;
   Wake();
 }
 
 extern "C" void OnStopSignal(int sig) {
-  const int saved_errno = errno;
+  const int savedErrno = errno;
   const int fd = ConsoleFd.load();
   if (!Ending && fd >= 0 && TtyFd.load() >= 0 && InForeground(fd)) {
     RestoreTerminal();
@@ -189,20 +188,20 @@ extern "C" void OnStopSignal(int sig) {
   sigprocmask(SIG_BLOCK, &only, nullptr);
   sigaction(sig, &ours, nullptr);
   TakeTerminalBack();
-  errno = saved_errno;
+  errno = savedErrno;
 }
 
 extern "C" void OnContinue(int) {
-  const int saved_errno = errno;
+  const int savedErrno = errno;
   TakeTerminalBack();
-  errno = saved_errno;
+  errno = savedErrno;
 }
 
 extern "C" void OnWinch(int) {
-  int saved_errno = errno;
+  int savedErrno = errno;
   WinchSeen = 1;
   Wake();
-  errno = saved_errno;
+  errno = savedErrno;
 }
 
 struct Handled {
@@ -291,15 +290,15 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* error) {
   return OpenFd(fd, error);
 }
 
-std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string* error,
+std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int ttyFd, std::string* error,
                                                          std::unique_ptr<SoundSink> sound) {
   termios modes{};
-  int pipe_fds[2];
+  int pipeFds[2];
   if (InUse) {
     SetError(error, "the terminal is already in use");
-  } else if (tcgetattr(tty_fd, &modes) != 0) {
+  } else if (tcgetattr(ttyFd, &modes) != 0) {
     SetError(error, std::string("cannot read the terminal's settings: ") + std::strerror(errno));
-  } else if (pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+  } else if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
     SetError(error, std::string("cannot make a pipe: ") + std::strerror(errno));
   } else {
     // No echo, no line editing, no signals from Ctrl-C or Ctrl-Z, no flow control and no
@@ -315,21 +314,21 @@ std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string
     raw.c_cc[VTIME] = 0;
     SavedModes = modes;
     RawModes = raw;
-    WakeWrite = pipe_fds[1];
+    WakeWrite = pipeFds[1];
     WinchSeen = 0;
     ContinueSeen = 0;
     Suspended = 0;
     Ending = 0;
     Rescue = nullptr;
     RescueContext = nullptr;
-    ConsoleFd = tty_fd;
+    ConsoleFd = ttyFd;
     InstallHandlers();
-    if (tcsetattr(tty_fd, TCSANOW, &raw) == 0) {
+    if (tcsetattr(ttyFd, TCSANOW, &raw) == 0) {
       InUse = true;
-      TtyFd = tty_fd;
+      TtyFd = ttyFd;
       if (!sound) sound = std::make_unique<SynthSound>();
-      std::unique_ptr<TerminalConsole> console(new TerminalConsole(tty_fd, std::move(sound)));
-      console->WakeRead_ = pipe_fds[0];
+      std::unique_ptr<TerminalConsole> console(new TerminalConsole(ttyFd, std::move(sound)));
+      console->WakeRead_ = pipeFds[0];
       ActiveSound = console->Sound_.get();
       console->Write(EnterModes);
       console->UpdateSize(false);
@@ -339,10 +338,10 @@ std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string
     ConsoleFd = -1;
     RemoveHandlers();
     WakeWrite = -1;
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
   }
-  close(tty_fd);
+  close(ttyFd);
   return nullptr;
 }
 
@@ -377,17 +376,17 @@ void TerminalConsole::SetRescue(RescueFn rescue, void* context) {
 void TerminalConsole::PrintAfterRestore(std::string_view text) {
   Restore();
   std::string out;
-  bool line_open = false;
+  bool lineOpen = false;
   for (char c : text) {
     if (c == '\r') continue;
-    if (!line_open) out += "\x1b[93m";
-    line_open = c != '\n';
+    if (!lineOpen) out += "\x1b[93m";
+    lineOpen = c != '\n';
     if (c == '\n')
       out += "\x1b[0m\n";
     else
       out += Cp437Utf8(static_cast<std::uint8_t>(c));
   }
-  if (line_open) out += "\x1b[0m\n";
+  if (lineOpen) out += "\x1b[0m\n";
   std::string_view rest = out;
   while (!rest.empty()) {
     ssize_t n = write(STDOUT_FILENO, rest.data(), rest.size());
@@ -461,9 +460,9 @@ void TerminalConsole::ReadTerminal() {
   }
 }
 
-void TerminalConsole::WaitForInput(int timeout_ms) {
+void TerminalConsole::WaitForInput(int timeoutMs) {
   pollfd p[2] = {{Fd_, POLLIN, 0}, {WakeRead_, POLLIN, 0}};
-  if (poll(p, 2, timeout_ms) > 0 && (p[1].revents & POLLIN)) {
+  if (poll(p, 2, timeoutMs) > 0 && (p[1].revents & POLLIN)) {
     char buf[64];
     while (read(WakeRead_, buf, sizeof buf) > 0) {
     }

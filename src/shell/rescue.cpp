@@ -39,7 +39,7 @@ class Path {
     if (dir != "." && !dir.empty()) Add(dir).Add("/");
     return *this;
   }
-  const char* c_str() const { return Buf_; }
+  const char* Chars() const { return Buf_; }
   std::string_view View() const { return {Buf_, Len_}; }
   bool Ok() const { return Ok_; }
 
@@ -97,9 +97,9 @@ const char* RescueWriter::Write() {
       path.AddCp437(stem).Add(".").Add(n == 0 ? "SAV" : number);
       if (!path.Ok()) break;
       if (path.View() == own.View()) continue;
-      const int e = P_.Con.Files.WriteNewFileAt(path.c_str(), Bytes_.get(), size);
+      const int e = P_.Con.Files.WriteNewFileAt(path.Chars(), Bytes_.get(), size);
       if (e == 0) {
-        std::memcpy(Written_, path.c_str(), path.View().size() + 1);
+        std::memcpy(Written_, path.Chars(), path.View().size() + 1);
         return Written_;
       }
       // A taken name tries the next number; anything else, the next place.

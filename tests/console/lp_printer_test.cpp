@@ -129,15 +129,15 @@ bool Ended(pid_t pid) {
 
 TEST(LpPrinter, AnLpThatHangsIsEndedWithWhatItStartedAtTheTimeLimit) {
   // Each notes its own process id and its child's in "$JOB.pids".
-  const char* Note = "echo $$ > \"$JOB.pids\"; sleep 1000 & echo $! >> \"$JOB.pids\"; ";
+  const char* note = "echo $$ > \"$JOB.pids\"; sleep 1000 & echo $! >> \"$JOB.pids\"; ";
   struct Case {
     std::string Body;
     const char* What;
   };
   const Case cases[] = {
-      {std::string(Note) + "wait", "never reads"},
-      {std::string(Note) + "cat > \"$JOB\"; wait", "reads the job but never ends"},
-      {std::string("trap '' TERM; ") + Note + "cat > \"$JOB\"; wait", "ignores SIGTERM"},
+      {std::string(note) + "wait", "never reads"},
+      {std::string(note) + "cat > \"$JOB\"; wait", "reads the job but never ends"},
+      {std::string("trap '' TERM; ") + note + "cat > \"$JOB\"; wait", "ignores SIGTERM"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);

@@ -106,15 +106,14 @@ TEST(Renderer, SmallNoticeIsCentred) {
   std::string out;
   r.SmallNotice(60, 20, out);
   vt.Feed(out);
-  auto row_text = [&vt](int row) {
+  auto rowText = [&vt](int row) {
     std::string t;
     for (int col = 1; col <= vt.Cols; ++col) AppendUtf8(t, vt.Char(col, row));
     return t;
   };
-  EXPECT_EQ(row_text(9),
-            std::string(17, ' ') + "FRETQUILL needs a terminal" + std::string(17, ' '));
-  EXPECT_EQ(row_text(10), std::string(20, ' ') + "of at least 80 x 24." + std::string(20, ' '));
-  EXPECT_EQ(row_text(11), std::string(20, ' ') + "This one is 60 x 20." + std::string(20, ' '));
+  EXPECT_EQ(rowText(9), std::string(17, ' ') + "FRETQUILL needs a terminal" + std::string(17, ' '));
+  EXPECT_EQ(rowText(10), std::string(20, ' ') + "of at least 80 x 24." + std::string(20, ' '));
+  EXPECT_EQ(rowText(11), std::string(20, ' ') + "This one is 60 x 20." + std::string(20, ' '));
 }
 
 }  // namespace

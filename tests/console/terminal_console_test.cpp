@@ -244,8 +244,8 @@ TEST(TerminalConsole, SignalsRestoreTheTerminal) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      rlimit no_core{0, 0};
-      setrlimit(RLIMIT_CORE, &no_core);
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
       close(pty.Master);
       std::string error;
       auto console = TerminalConsole::OpenFd(dup(pty.Slave), &error);

@@ -11,8 +11,8 @@
 #include "console/fake_lp.h"
 #include "console/lp_printer.h"
 #include "output/tab_output.h"
-#include "ui/window_stack.h"
 #include "support/fixture.h"
+#include "ui/window_stack.h"
 
 namespace fq::test {
 namespace {

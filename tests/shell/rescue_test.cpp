@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/song_file.h"
 #include "console/cp437.h"
+#include "core/song_file.h"
 #include "support/fixture.h"
 
 namespace fq::test {
