@@ -123,7 +123,7 @@ e2e_tmux kill-server
 # A working directory that takes no file (a read-only disk): the rescue goes to $HOME.
 if [ "$(id -u)" = 0 ] && mkdir -p "$E2E_HOME/ro" && mount -t tmpfs -o ro,size=64k tmpfs "$E2E_HOME/ro" 2>/dev/null; then
   trap 'umount -l "$E2E_HOME/ro" 2>/dev/null || true; e2e_cleanup' EXIT
-  rm -f "$E2E_HOME/NONAME.SAV"
+  rm -f "$E2E_HOME/NONAME.SAV" "$E2E_STATUS_FILE"
   e2e_tmux new-session -d -x 80 -y 25 -c "$E2E_HOME/ro" \
     "'$bin'; echo \$? > '$E2E_STATUS_FILE'; sleep 600"
   e2e_wait_for "File:"
