@@ -39,7 +39,11 @@ void DrawViewer(Screen& s, const std::vector<std::string>& page, int viewTop) {
   s.SetColours(Colour::LightGrey, Colour::Black);
   for (int i = 0; i <= last; ++i) {
     s.GotoXY(1, 2 + i);
-    s.Write(Utf8ToCp437(FirstChars(page[viewTop - 1 + i], ShownWidth)));
+    // Character by character into the cells, with nothing to allocate once the page is made.
+    const std::string_view row = page[viewTop - 1 + i];
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < ShownWidth && at < row.size(); ++n)
+      s.WriteChar(UnicodeToCp437(NextUtf8(row, at)).value_or('?'));
   }
   s.SetColours(Colour::Black, Colour::LightGrey);
   s.GotoXY(1, 24);
@@ -118,9 +122,10 @@ void PrintTab(Program& p, std::string_view text) {
   p.Win.MenuState = MenuStateStay;
   const std::vector<std::string> page = TabPage(text);
 
+  std::string line;
+  line.reserve(PrintedWidth * 4 + 2);
   int error = p.Con.PrinterOpen();
   OpenMessageBox(p, 3);
-  std::string line;
   for (std::size_t r = 0; r < page.size() && error == 0; ++r) {
     line.assign(FirstChars(page[r], PrintedWidth));
     line += "\r\n";

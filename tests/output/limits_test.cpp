@@ -86,5 +86,49 @@ TEST_F(Limits, AnAddressSpaceLimitLeavesTooLittleForTheViewer) {
   EXPECT_TRUE(viewer);
 }
 
+TEST_F(Limits, MemoryThatRunsOutOnTheWayIsBoxFiveNotAnEnd) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer ends the program when memory runs out";
+#endif
+  // The largest song at the narrowest line width and the widest staff space: a text of
+  // some 300 KB and a viewer's page of over 100000 rows.
+  RunEditor();
+  p.Song.LineCount = 16;
+  p.Song.SongLength = 3000;
+  for (int line = 1; line <= 16; ++line) p.Song.LineTuning[line] = 22;
+  p.Song.FillLines(16);
+  p.Prefs.LineWidth = 10;
+  p.Prefs.StaffSpace = 255;
+  con.RealFreeMemory = true;
+  for (std::uint8_t mode : {2, 3}) {
+    SCOPED_TRACE(int{mode});
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::ifstream statm("/proc/self/statm");
+      std::uint64_t pages = 0;
+      statm >> pages;
+      const std::uint64_t size = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+      // Room enough for the check and the text, not for the page.
+      const std::uint64_t room = 4 << 20;
+      rlimit limit{size + room, size + room};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+      const auto screen = con.Scr.Cells();
+      bool box5 = false;
+      try {
+        OutputTab(p, mode);
+      } catch (const KeysExhausted&) {
+        box5 = ShowsBox(p, 50, 10, "Not enough memory to") && p.Win.WindowDepth == 1;
+        PopWindow(p);
+      }
+      // Afterwards the screen is the editor's as it was.
+      _exit(box5 && con.Scr.Cells() == screen && con.Printed.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
 }  // namespace
 }  // namespace fq::test

@@ -43,7 +43,9 @@ class TextOut : public ProgramTest {
   // "Café über" on the blank line 3, a fret on the e string.
   void Lyric() {
     RunEditor();
-    const std::string lyric = "Caf\x82 \x81" "ber";
+    const std::string lyric =
+        "Caf\x82 \x81"
+        "ber";
     for (std::size_t i = 0; i < lyric.size(); ++i)
       p.Song.At(3, static_cast<int>(i) + 1) = static_cast<std::uint8_t>(lyric[i]);
     p.Song.At(4, 1) = '5';
@@ -84,7 +86,11 @@ TEST_F(TextOut, ALyricBeyondAsciiIsUtf8InTheFileAndAtThePrinter) {
   con.PushExtended(Key::Down);
   ASSERT_TRUE(Waits(2));
   bool shown = false;
-  for (int row = 2; row <= 23; ++row) shown = shown || Row(row).rfind("  Caf\x82 \x81" "ber", 0) == 0;
+  for (int row = 2; row <= 23; ++row)
+    shown = shown || Row(row).rfind(
+                         "  Caf\x82 \x81"
+                         "ber",
+                         0) == 0;
   EXPECT_TRUE(shown);
 }
 
