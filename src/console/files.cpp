@@ -80,6 +80,31 @@ void SyncDirectory(const char* dir) {
 
 std::atomic<unsigned long> TempCount{0};
 
+// The temporary file of the write under way, for RemoveUnfinished: a program ended in the
+// middle of a save leaves no hidden half file behind.
+char Unfinished[PATH_MAX];
+std::atomic<bool> HasUnfinished{false};
+
+class UnfinishedNote {
+ public:
+  explicit UnfinishedNote(const char* path) {
+    if (HasUnfinished.load()) return;  // a rescue while a save was under way
+    std::size_t n = 0;
+    for (; path[n] != '\0' && n + 1 < sizeof Unfinished; ++n) Unfinished[n] = path[n];
+    Unfinished[n] = '\0';
+    HasUnfinished.store(true);
+    Mine_ = true;
+  }
+  ~UnfinishedNote() {
+    if (Mine_) HasUnfinished.store(false);
+  }
+  UnfinishedNote(const UnfinishedNote&) = delete;
+  UnfinishedNote& operator=(const UnfinishedNote&) = delete;
+
+ private:
+  bool Mine_ = false;
+};
+
 }  // namespace
 
 std::string FileSystem::PathOf(std::string_view name) const {
@@ -156,6 +181,10 @@ int FileSystem::WriteNewFile(std::string_view name, const std::vector<std::uint8
   return WriteAt(Locate(name).c_str(), bytes.data(), bytes.size(), false);
 }
 
+void FileSystem::RemoveUnfinished() {
+  if (HasUnfinished.exchange(false)) ::unlink(Unfinished);
+}
+
 int FileSystem::WriteNewFileAt(const char* path, const void* bytes, std::size_t size) {
   return WriteAt(path, bytes, size, false);
 }
@@ -186,6 +215,7 @@ int FileSystem::WriteAt(const char* target, const void* bytes, std::size_t size,
     if (fd < 0 && errno != EEXIST) return errno;
   }
   if (fd < 0) return EEXIST;
+  const UnfinishedNote note(tmp.Chars());
   auto fail = [&](int e) {
     ::close(fd);
     ::unlink(tmp.Chars());

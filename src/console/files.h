@@ -55,6 +55,8 @@ class FileSystem {
   // async-signal-safe calls are made, with no allocation. The file appears whole or not
   // at all.
   int WriteNewFileAt(const char* path, const void* bytes, std::size_t size);
+  // Removes the temporary file of a write that a signal cut short; async-signal-safe.
+  static void RemoveUnfinished();
 
  private:
   int Injected(int& slot);

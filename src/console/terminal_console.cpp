@@ -133,6 +133,7 @@ bool InForeground(int fd) {
     for (;;) pause();
   StopSound();
   LpPrinter::EndRunning();
+  FileSystem::RemoveUnfinished();
   void* context = RescueContext.load();
   TerminalConsole::RescueFn rescue = Rescue.load();
   if (rescue && context) rescue(context);

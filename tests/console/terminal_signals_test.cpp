@@ -221,6 +221,44 @@ TEST(TerminalSignals, ATerminationEndsAWaitForTheSpoolerAndTheSpoolerWithIt) {
   EXPECT_TRUE(Ended(lpPid));
 }
 
+TEST(TerminalSignals, ASaveCutShortLeavesNoHalfFileBehind) {
+  // In memory where there is a file system there, so the write takes no disk.
+  std::string dir = std::filesystem::exists("/dev/shm")
+                        ? "/dev/shm/fqsave-XXXXXX"
+                        : std::filesystem::temp_directory_path() / "fqsave-XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  // Larger each time, until the signal comes while the write is under way.
+  bool cut = false;
+  for (std::size_t size = 64u << 20; size <= (512u << 20) && !cut; size *= 2) {
+    Terminal t(80, 25);
+    Child child(t, ReportRescue, [&dir, size](TerminalConsole& c) {
+      // Pages of zeros that cost no memory until written.
+      void* zeros = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      c.Files.Dir = dir;
+      c.Files.WriteFileAtomic("BIG.FQS", zeros, size);
+      c.Restore();
+      _exit(0);
+    });
+    ASSERT_TRUE(child.Started());
+    bool started = false;
+    for (int i = 0; i < 5000 && !started; ++i) {
+      for (const auto& e : std::filesystem::directory_iterator(dir))
+        started = started || e.path().filename().string().rfind(".fquill-", 0) == 0;
+      if (!started) usleep(200);
+    }
+    kill(child.Pid(), SIGTERM);
+    const int status = child.Wait();
+    cut = WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+    if (cut) {
+      EXPECT_EQ(child.Reported(), "R");
+      EXPECT_TRUE(std::filesystem::is_empty(dir)) << "left in " << dir;
+    }
+    std::filesystem::remove_all(dir + "/BIG.FQS");
+  }
+  EXPECT_TRUE(cut) << "every write ended before the signal";
+  std::filesystem::remove_all(dir);
+}
+
 TEST(TerminalSignals, AFileSizeLimitIsAFailedWriteNotAnEnd) {
   TempDir dir;
   dir.WriteText("SONG.FQS", "old");
