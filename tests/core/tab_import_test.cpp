@@ -354,15 +354,17 @@ TEST(TabImportCuts, AVeryLongLineTakesBoundedMemory) {
 // ---------------------------------------------------------------------------------------
 // The program's own TAB text
 
-// The TAB text of a song as Create writes it, and the same text in UTF-8, as people's
-// editors save it.
-std::string Utf8Of(const std::string& text) {
+// The TAB text of a song as Create writes it (UTF-8), and the same text as code page 437
+// bytes, as older TAB files hold it.
+std::string BytesOf(const std::string& text) {
   std::string out;
-  for (char c : text)
-    if (c == '\r' || c == '\n' || c == '\f')
-      out += c;
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t cp = NextUtf8(text, at);
+    if (cp == U'\r' || cp == U'\n' || cp == U'\f')
+      out += static_cast<char>(cp);
     else
-      out += Cp437Utf8(static_cast<std::uint8_t>(c));
+      out += static_cast<char>(UnicodeToCp437(cp).value_or('?'));
+  }
   return out;
 }
 
@@ -411,7 +413,7 @@ TEST_F(OwnText, NewSongComesBackWithoutItsLastBlankLine) {
   const ImportedTab& tab = Tab(ImportTab(text));
   EXPECT_EQ(Shown(tab), Staff(9));
   EXPECT_EQ(tab.Length, 10);
-  EXPECT_EQ(Shown(Tab(ImportTab(Utf8Of(text)))), Staff(9));
+  EXPECT_EQ(Shown(Tab(ImportTab(BytesOf(text)))), Staff(9));
 }
 
 TEST_F(OwnText, BarsAtTheEndsOfSystemsStayCells) {
@@ -480,10 +482,10 @@ TEST_F(OwnText, CellsOfCodePage437ComeBackFromTheBytesAndFromUtf8) {
              "caf\x82 \x9C"
              "5 \xE1"},
             {5, "0-\x01-3-\x7F-"}});
-  // Today's writer puts the cells as bytes, control glyphs included.
+  // The writer puts the cells out as UTF-8, control glyphs included.
   const std::string text = BuildTabText(*p);
   EXPECT_EQ(Shown(Tab(ImportTab(text))), Staff(2));
-  EXPECT_EQ(Shown(Tab(ImportTab(Utf8Of(text)))), Staff(2));
+  EXPECT_EQ(Shown(Tab(ImportTab(BytesOf(text)))), Staff(2));
 }
 
 TEST_F(OwnText, AnEditedHeaderReadsAsAnyTab) {
@@ -607,7 +609,7 @@ TEST(OwnTextRoundTrip, RandomSongsAndSettingsComeBack) {
     RandomSong(seed).Make(*p);
     const Song& s = p->Song;
     const std::string text = BuildTabText(*p);
-    for (const std::string& form : {text, Utf8Of(text)}) {
+    for (const std::string& form : {text, BytesOf(text)}) {
       const ImportResult r = ImportTab(form);
       const ImportedTab& tab = Tab(r);
       ASSERT_EQ(tab.LineCount, LinesThatComeBack(s));
