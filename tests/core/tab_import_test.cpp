@@ -512,17 +512,17 @@ struct RandomSong {
   int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(Rng); }
 
   std::vector<std::uint8_t> Layout(bool oneGroup) {
-    static const std::vector<std::vector<std::uint8_t>> Strings = {
+    static const std::vector<std::vector<std::uint8_t>> strings = {
         {18, 25, 15, 22},        {18, 25, 15, 22, 11},         {12, 18, 25, 15, 22, 11},
         {5, 12, 18, 25, 15, 22}, {15, 22, 12, 18, 25, 15, 22}, {6, 13, 19, 26, 16, 23}};
     std::vector<std::uint8_t> layout;
     layout.resize(static_cast<std::size_t>(Pick(0, 3)), 0);
     const int groups = oneGroup ? 1 : Pick(1, 2);
-    const int first = Pick(0, static_cast<int>(Strings.size()) - 1);
+    const int first = Pick(0, static_cast<int>(strings.size()) - 1);
     const int other =
-        (first + Pick(1, static_cast<int>(Strings.size()) - 1)) % static_cast<int>(Strings.size());
+        (first + Pick(1, static_cast<int>(strings.size()) - 1)) % static_cast<int>(strings.size());
     for (int g = 0; g < groups; ++g) {
-      const auto& s = Strings[static_cast<std::size_t>(g == 0 ? first : other)];
+      const auto& s = strings[static_cast<std::size_t>(g == 0 ? first : other)];
       if (layout.size() + s.size() > MaxLines) break;
       layout.insert(layout.end(), s.begin(), s.end());
       const int blanks = std::min<int>(Pick(0, 2), MaxLines - static_cast<int>(layout.size()));
