@@ -23,9 +23,16 @@ inline void CheckSongAndView(const Program& p) {
   if (song.LineCount < 1 || song.LineCount > MaxLines) fail("LineCount within 1..16");
   if (song.SongLength < 1 || song.SongLength > MaxColumns) fail("SongLength within 1..3000");
   if (ed.CursorCol < 1 || ed.CursorCol > MaxCursorCol) fail("CursorCol within 1..2995");
-  if (ed.ViewLeft < 1 || ed.ViewLeft > ed.CursorCol || ed.CursorCol > ed.ViewLeft + ViewWidth - 1)
+  // While the song plays the view follows the marker; the cursor's view comes back after.
+  const int view = p.Play.Active ? p.Play.SavedViewLeft : ed.ViewLeft;
+  if (view < 1 || view > ed.CursorCol || ed.CursorCol > view + ViewWidth - 1)
     fail("ViewLeft <= CursorCol <= ViewLeft + 75");
-  if (ed.ViewLeft > MaxCursorCol - ViewWidth + 1) fail("the view within column 2995");
+  if (ed.ViewLeft < 1 || ed.ViewLeft > MaxCursorCol - ViewWidth + 1 ||
+      view > MaxCursorCol - ViewWidth + 1)
+    fail("the view within column 2995");
+  if (p.Play.Active && (p.Play.MarkerCol < p.Play.FirstColumn ||
+                        p.Play.MarkerCol > p.Play.LastColumn || p.Play.LastColumn > MaxCursorCol))
+    fail("the play marker within the columns played");
   if (p.Prefs.LineWidth < 10) fail("LineWidth at least 10");
 }
 
