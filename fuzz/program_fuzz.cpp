@@ -1,5 +1,6 @@
 // The whole program driven by a key stream: menus, dialogs, entry, files in a scratch
-// directory. The song model's invariants are checked every time the editor waits.
+// directory. The song model's invariants are checked every time the editor waits, and at
+// the end the history must take every step back and forward again to the same song.
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,12 +18,13 @@ namespace {
 
 // Keys that mean something somewhere; a byte of the input picks one, so random input
 // reaches the menus and dialogs often.
-constexpr std::uint8_t Plain[] = {'0', '1', '5', '9', '!', '@', '(', ')', 'a', 'x', 'S',
-                                  'y', 'n', 'c', 'v', 'p', 'g', 'l', '+', '-', ' ', 8,
-                                  13,  27,  1,   2,   5,   6,   7,   11,  12,  14,  15,
-                                  16,  18,  19,  20,  21,  22,  23,  '|'};
-constexpr std::uint8_t Extended[] = {72,  80,  75, 77, 71, 79, 73,  81,  82,  83,
-                                     115, 116, 33, 24, 46, 45, 120, 125, 129, 255};
+constexpr std::uint8_t Plain[] = {'0', '1', '5', '9', '!', '@', '(', ')', 'a', 'x', 'S', 'y',
+                                  'n', 'c', 'v', 'p', 'g', 'l', '+', '-', ' ', 8,   13,  27,
+                                  1,   2,   5,   6,   7,   11,  12,  14,  15,  16,  18,  19,
+                                  20,  21,  22,  23,  '|', 3,   24,  25,  26};
+// F5 plays (and the next key stops it), F6 and F7 write files.
+constexpr std::uint8_t Extended[] = {72, 80, 75, 77, 71,  79,  73,  81,  82,  83, 115, 116,
+                                     33, 24, 46, 45, 120, 125, 129, 255, 146, 63, 64,  65};
 
 std::string ScratchDir() {
   static std::string dir = [] {
@@ -46,8 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t b = data[i];
     if (b < 0xC0) {
       con->Push(Plain[b % sizeof Plain]);
-    } else if (b < 0xF8) {
+    } else if (b < 0xE0) {
       con->PushExtended(Extended[b % sizeof Extended]);
+    } else if (b < 0xF8) {
+      // Shift, Alt or Ctrl with the extended key the next byte picks: marks and the
+      // clipboard keys.
+      if (i + 1 < size)
+        con->PushExtended(Extended[data[++i] % sizeof Extended],
+                          static_cast<std::uint8_t>((b - 0xE0) & 7));
     } else if (i + 1 < size) {
       con->Push(data[++i]);  // any byte as it is
     }
@@ -61,5 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (fq::EditorStep(*p));
   } catch (const fq::KeysExhausted&) {
   }
+  fq::fuzz::CheckUndoRedo(*p);
   return 0;
 }

@@ -107,7 +107,7 @@ void NewSong(Program& p, std::uint8_t item) {
     ed.CursorLine = 3;
     ed.ViewLeft = 1;
     s.SongLength = 10;
-    ed.SavedFlag = 1;
+    p.SongReplaced();
     ed.UntitledFlag = 1;
     p.SongNameItem() = NameItem("NONAME.FQS");
     p.LoadNameItem() = p.SongNameItem();

@@ -13,7 +13,7 @@ bool WriteSongFile(Program& p, std::string_view name) {
   }
   p.LoadNameItem() = p.SongNameItem();
   p.Ed.UntitledFlag = 0;
-  p.Ed.SavedFlag = 1;
+  p.SongSaved();
   return true;
 }
 
@@ -26,7 +26,7 @@ void ReadSongFile(Program& p, std::string_view name) {
   }
   p.SongNameItem() = p.LoadNameItem();
   p.Ed.RequestStaffClear();
-  p.Ed.SavedFlag = 1;
+  p.SongReplaced();
   p.Ed.TechniqueMode = Technique::None;
   p.Ed.TechniqueRepeat = 0;
   p.Win.MenuState = MenuStateExit;

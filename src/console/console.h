@@ -52,6 +52,10 @@ class Console {
   // Where songs are played.
   virtual SoundSink& Sound() = 0;
 
+  // Hands a control sequence to the terminal itself rather than to the screen: the one
+  // that puts text on the system clipboard.
+  virtual void SendToTerminal(std::string_view sequence) { (void)sequence; }
+
  protected:
   // Moves keys that have arrived into Keys_. With block set, waits until at least one
   // key has arrived.

@@ -108,6 +108,10 @@ class MemoryConsole : public Console {
   std::uint64_t FreeMemory() override;
   SoundSink& Sound() override { return Audio; }
 
+  // What the program sent to the terminal itself, one sequence each.
+  std::vector<std::string> SentToTerminal;
+  void SendToTerminal(std::string_view sequence) override { SentToTerminal.emplace_back(sequence); }
+
  protected:
   void Fetch(bool block) override {
     if (block && Input_.empty()) throw KeysExhausted{};

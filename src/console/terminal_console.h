@@ -79,6 +79,9 @@ class TerminalConsole : public Console {
 
   SoundSink& Sound() override { return *Sound_; }
 
+  // Written at once: such a sequence neither moves the cursor nor changes the screen.
+  void SendToTerminal(std::string_view sequence) override { Write(sequence); }
+
   // The spooler behind the printer calls, for its time limit.
   LpPrinter& Spooler() { return Printer_; }
 

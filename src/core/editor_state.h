@@ -32,6 +32,16 @@ struct EditorState {
   int UnhighlightLine = 0;
   // The editor has drawn and waits for its next input.
   bool AwaitingInput = false;
+  // Where the mark began (0: no mark): columns from it to CursorCol are marked.
+  int MarkCol = 0;
+  // The mark's highlight is on the screen, so the next draw must take it off.
+  bool MarkShown = false;
+  // The last key typed a character, a Space or a Backspace: the next one may join its step.
+  bool TypingRun = false;
+
+  bool Marking() const { return MarkCol != 0; }
+  int MarkFirst() const { return MarkCol < CursorCol ? MarkCol : CursorCol; }
+  int MarkLast() const { return MarkCol < CursorCol ? CursorCol : MarkCol; }
 
   // What a change asks the next draw to do: the staff in full, or cleared first.
   void RequestStaffRedraw() { RedrawFlag = 1; }

@@ -9,4 +9,16 @@ std::string Program::SongName() const {
   return name;
 }
 
+void Program::SongSaved() {
+  History.MarkSaved();
+  Ed.SavedFlag = 1;
+}
+
+void Program::SongReplaced() {
+  History.Clear(true);
+  Ed.SavedFlag = 1;
+  Ed.MarkCol = 0;
+  Ed.TypingRun = false;
+}
+
 }  // namespace fq

@@ -53,6 +53,11 @@ enum BoxId : std::uint8_t {
   PrintingBox = 3,
   DeviceErrorBox = 4,
   MemoryBox = 5,
+  PasteTooFarBox = 6,
+  // Their middle lines name the reason or the file, set just before they open.
+  SoundErrorBox = 7,
+  ExportDoneBox = 8,
+  ExportErrorBox = 9,
 };
 
 // Window numbers the dispatcher receives for '+' and '-' in the Custom Lines list.

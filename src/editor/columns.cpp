@@ -8,10 +8,6 @@
 namespace fq {
 namespace {
 
-// Columns that Ins and Del shift; the cells right of them are never touched.
-constexpr int InsertLastCol = 2996;
-constexpr int DeleteLastCol = 2997;
-
 // The closing mark Esc writes for a technique left open, and whether the note's spacing
 // follows it.
 struct EndMark {

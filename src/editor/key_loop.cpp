@@ -3,6 +3,8 @@
 #include "core/program.h"
 #include "editor/columns.h"
 #include "editor/entry.h"
+#include "editor/history_keys.h"
+#include "editor/playback.h"
 #include "editor/screen_draw.h"
 #include "ui/menu_bar.h"
 #include "ui/preference_items.h"
@@ -122,6 +124,13 @@ void ExtendedKey(Program& p, std::uint8_t code) {
     case Key::AltX:
       if (ed.SavedFlag == 1 || AskYes(p, UnsavedQuestion)) ed.QuitFlag = 1;
       break;
+    case Key::F(5):
+      StartPlayback(p);
+      break;
+    case Key::F(6):
+    case Key::F(7):
+      if (p.Export) p.Export(p, code == Key::F(6) ? ExportKind::Midi : ExportKind::MusicXml);
+      break;
     default:
       break;
   }
@@ -140,7 +149,10 @@ void ToggleFastNumbers(Program& p) {
   TogglePreference(p, 2, 4, nullptr);
 }
 
-void EditorKey(Program& p, KeyPress key) {
+namespace {
+
+// What a key does, as the editor has always done it.
+void KeyAction(Program& p, KeyPress key) {
   EditorState& ed = p.Ed;
   const std::uint8_t first = key.Char;
   ed.KeyConsumed = 0;
@@ -194,8 +206,15 @@ void EditorKey(Program& p, KeyPress key) {
     if (OnStringLine(p) && p.Prefs.FastNumbers == 1 && code >= Key::Alt1 && code <= Key::Alt0)
       EnterNote(p, static_cast<std::uint8_t>(code == Key::Alt0 ? 20 : 21 + (code - Key::Alt1)));
   }
+}
 
+}  // namespace
+
+void EditorKey(Program& p, KeyPress key) {
+  const KeyStep step = BeginKey(p, key);
+  if (!step.Done) KeyAction(p, key);
   ClampAndScroll(p);
+  EndKey(p, step);
 }
 
 void EditorPass(Program& p) {
@@ -231,11 +250,16 @@ void EditorDraw(Program& p, bool keysWaiting) {
     ed.UnhighlightLine = 0;
   }
   if (ed.RedrawFlag == 1 || ed.FastRedrawCount > 1) RedrawStaff(p, keysWaiting);
+  if (ed.Marking() || ed.MarkShown) DrawMark(p);
   DrawStatus(p);
   if (!keysWaiting) DrawCursorLine(p, Colour::Red);
 }
 
 bool EditorStep(Program& p) {
+  if (p.Play.Active) {
+    PlaybackStep(p);
+    return true;
+  }
   EditorState& ed = p.Ed;
   // A step whose wait was cut short (a test's key queue ran dry) goes on at the wait.
   if (!ed.AwaitingInput) {

@@ -17,12 +17,12 @@ void ToggleFastNumbers(Program& p);
 void EditorPass(Program& p);
 // The editor's entry: cursor and view home, the frame drawn, one waiting key byte dropped.
 void EditorEnter(Program& p);
-// One step of the editor: draws what is needed, waits for the next input and handles it.
-// False once the editor is left.
+// One step of the editor: draws what is needed, waits for the next input and handles it;
+// while the song plays, one move of the play marker. False once the editor is left.
 bool EditorStep(Program& p);
 // The drawing at the start of a step, given whether input is already waiting.
 void EditorDraw(Program& p, bool keysWaiting);
-// What one key does in the editor.
+// What one key does in the editor, recorded in the history when it changes the staff.
 void EditorKey(Program& p, KeyPress key);
 
 }  // namespace fq

@@ -132,6 +132,24 @@ void DrawStatus(Program& p) {
   }
 }
 
+void DrawMark(Program& p) {
+  Screen& s = p.Scr();
+  EditorState& ed = p.Ed;
+  constexpr std::uint8_t Plain = MakeAttr(Colour::LightGrey, Colour::Black);
+  constexpr std::uint8_t Marked = MakeAttr(Colour::Black, Colour::LightGrey);
+  for (int line = 1; line <= p.Song.LineCount; ++line) {
+    if (line == ed.CursorLine) continue;
+    for (int j = 0; j < ViewWidth; ++j) {
+      const int col = ed.ViewLeft + j;
+      const bool marked = ed.Marking() && col >= ed.MarkFirst() && col <= ed.MarkLast();
+      Cell c = s.GetCell(j + 4, line + 2);
+      c.Attr = marked ? Marked : Plain;
+      s.SetCell(j + 4, line + 2, c);
+    }
+  }
+  ed.MarkShown = ed.Marking();
+}
+
 void DrawCursorLine(Program& p, int background) {
   Screen& s = p.Scr();
   const EditorState& ed = p.Ed;

@@ -13,5 +13,8 @@ void DrawFrameOnly(Program& p);
 void RedrawStaff(Program& p, bool keysWaiting);
 void DrawStatus(Program& p);
 void DrawCursorLine(Program& p, int background);
+// The mark's highlight over its columns on every line but the cursor line, whose own
+// highlight stays; with no mark, takes the highlight off.
+void DrawMark(Program& p);
 
 }  // namespace fq

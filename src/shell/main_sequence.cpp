@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "commands/dispatch.h"
+#include "commands/export_files.h"
 #include "commands/settings_file.h"
 #include "core/program.h"
 #include "editor/key_loop.h"
@@ -70,6 +71,7 @@ void StartUp(Program& p) {
   for (int i = 0; i < 6; ++i) p.Song.LineTuning[4 + i] = Guitar[i];
   LayWindowTables(p);
   p.Dispatch = DispatchCommand;
+  p.Export = ExportSongFile;
 }
 
 void SetUpEditor(Program& p) {

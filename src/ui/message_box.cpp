@@ -1,5 +1,7 @@
 #include "ui/message_box.h"
 
+#include <string>
+
 #include "core/program.h"
 #include "ui/window_stack.h"
 
@@ -22,6 +24,16 @@ void OpenMessageBox(Program& p, std::uint8_t b) {
   // The screen otherwise goes out only when the program waits for a key; a box that stands
   // while the program works must be seen now.
   p.Con.Show();
+}
+
+void SetBoxLine(Program& p, std::uint8_t b, int item, std::string_view text) {
+  // The lines of a box of width 24 hold 20 characters between its border's blanks.
+  constexpr std::size_t LineWidth = 20;
+  text = text.substr(0, LineWidth);
+  std::string line((LineWidth - text.size()) / 2, ' ');
+  line += text;
+  line.resize(LineWidth, ' ');
+  p.Win.BoxDefs[b].Items[item] = line;
 }
 
 void CloseMessageBox(Program& p) {

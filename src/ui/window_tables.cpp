@@ -64,6 +64,13 @@ void LayWindowTables(Program& p) {
       {"        Error!      ", "Device Fault, Please", "   Check Hardware!  "});
   Lay(b[5], {KindAlert, 50, 10, 24, 5, 1}, "Error!",
       {"Not enough memory to", "    perform this    ", "     Operation!     "});
+  Lay(b[6], {KindAlert, 20, 4, 24, 5, 1}, "Error!",
+      {"  Cannot paste here ", " it would push notes", " past column 3000!  "});
+  Lay(b[7], {KindAlert, 20, 4, 24, 5, 1}, "Error!",
+      {"        Error!      ", "  Cannot play song: ", ""});
+  Lay(b[8], {KindAlert, 20, 4, 24, 4, 1}, "Export message", {"    Song written as ", ""});
+  Lay(b[9], {KindAlert, 20, 4, 24, 6, 1}, "Error!",
+      {"        Error!      ", "    Cannot write    ", "", ""});
 
   auto& c = p.Win.LineLayoutChoices;
   const std::string_view choices[] = {

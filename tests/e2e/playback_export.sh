@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# F5 on a machine without a sound device: a box says why, the key that closes it is taken
+# and the editor is exactly as before (with its colours). Where a device does play, Esc
+# must bring the same screen back. Then F6 and F7 write the song beside it as MIDI and
+# MusicXML, each saying so in a box.
+set -euo pipefail
+source "$(dirname "$0")/lib/tmux.bash"
+
+e2e_start "$1"
+# The text of every row, and the colours of the staff's rows (tmux keeps the text colour of
+# a blank cell as it was written, which no one sees, so rows of blanks compare as text).
+colours() {
+  e2e_screen
+  e2e_tmux capture-pane -p -e -S 5 -E 10
+}
+
+# Waits up to 10 seconds for the screen, with the staff's colours, to be $1 again.
+wait_for_screen() {
+  for _ in $(seq 100); do
+    [ "$(colours)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  diff <(echo "$1") <(colours) >&2 || true
+  e2e_fail "$2"
+}
+
+e2e_keys Down 0 3 5 C-b 7
+e2e_wait_for " e:0--3--5--|7--" || e2e_fail "riff"
+sleep 0.3
+before=$(colours)
+
+e2e_keys F5
+for _ in $(seq 100); do
+  screen=$(e2e_screen)
+  if grep -qF "Cannot play song:" <<<"$screen" || grep -qF "Playing at" <<<"$screen"; then break; fi
+  sleep 0.1
+done
+if grep -qF "Cannot play song:" <<<"$screen"; then
+  reason=$(e2e_row 7 | sed 's/^[^│]*│ *//; s/ *│.*$//')
+  case "$reason" in
+    "no sound device" | "no sound font" | "playback not built") ;;
+    *) e2e_fail "reason '$reason'" ;;
+  esac
+  e2e_row 5 | grep -qF "│         Error!       │" || e2e_fail "box frame"
+  # The key that closes the box would otherwise be a fret after the 7.
+  e2e_keys 9
+  wait_for_screen "$before" "the editor changed after the box"
+  echo "playback_export: F5 says '$reason'"
+elif grep -qF "Playing at 120 BPM" <<<"$screen"; then
+  e2e_keys Up
+  e2e_wait_for "Playing at 125 BPM" || e2e_fail "tempo"
+  e2e_keys Escape
+  wait_for_screen "$before" "the editor changed after playback"
+  echo "playback_export: F5 played"
+else
+  e2e_fail "F5 showed neither a box nor playback"
+fi
+
+# The editor takes keys as ever.
+e2e_keys 2
+e2e_wait_for " e:0--3--5--|7--2--" || e2e_fail "typing after F5"
+
+e2e_keys F6
+e2e_wait_for "Song written as" || e2e_fail "no box after F6"
+e2e_wait_for "NONAME.MID" || e2e_fail "F6 box without the name"
+e2e_keys Escape
+e2e_keys F7
+e2e_wait_for "NONAME.MUSICXML" || e2e_fail "no box after F7"
+e2e_keys Escape
+sleep 0.3
+e2e_screen | grep -qF "Song written as" && e2e_fail "box still open"
+[ "$(head -c 4 "$E2E_DIR/NONAME.MID")" = "MThd" ] || e2e_fail "NONAME.MID is not a MIDI file"
+if command -v xmllint >/dev/null; then
+  xmllint --noout "$E2E_DIR/NONAME.MUSICXML" || e2e_fail "NONAME.MUSICXML is not well-formed"
+fi
+grep -qF "<fret>7</fret>" "$E2E_DIR/NONAME.MUSICXML" || e2e_fail "the riff is not in the MusicXML"
+
+e2e_keys M-x
+e2e_wait_for "File not saved! Are you sure?" || e2e_fail "no question on Alt-X"
+e2e_keys y
+status=$(e2e_wait_exit)
+[ "$status" = 0 ] || e2e_fail "exit status $status"
+echo "playback_export: ok"
