@@ -1,13 +1,19 @@
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/terminal_console.h"
 #include "core/program.h"
+#include "shell/command_line.h"
 #include "shell/main_sequence.h"
 #include "shell/rescue.h"
 
-int main() {
+int main(int argc, char** argv) {
+  fq::CommandLine line;
+  std::optional<fq::StartFile> file;
+  if (const auto status = fq::AnswerCommandLine(argc, argv, &line, &file)) return *status;
+
   std::string error;
   auto terminal = fq::TerminalConsole::Open(&error);
   if (!terminal) {
@@ -16,7 +22,7 @@ int main() {
   }
   auto program = std::make_unique<fq::Program>(*terminal);
   terminal->SetHangupHandler([&program] { fq::WriteRescueFile(*program); });
-  const int status = fq::RunProgram(*program);
+  const int status = fq::RunProgram(*program, file ? &*file : nullptr);
   terminal->PrintAfterRestore(fq::ExitScreenText(*program));
   return status;
 }

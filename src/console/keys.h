@@ -21,6 +21,8 @@ constexpr std::uint8_t CtrlA = 1, CtrlB = 2, CtrlE = 5, CtrlF = 6, CtrlG = 7, Ct
 constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
                        PgDn = 81, Ins = 82, Del = 83, CtrlLeft = 115, CtrlRight = 116;
 constexpr std::uint8_t AltF = 33, AltO = 24, AltC = 46, AltX = 45;
+// F1, as the PC scan code.
+constexpr std::uint8_t F1 = 59;
 // Alt-1..Alt-9 are 120..128, Alt-0 is 129.
 constexpr std::uint8_t Alt1 = 120, Alt0 = 129;
 // What a function key or an unknown sequence reads as: an extended code nothing uses.

@@ -4,6 +4,7 @@
 #include "editor/columns.h"
 #include "editor/entry.h"
 #include "editor/screen_draw.h"
+#include "ui/help_window.h"
 #include "ui/menu_bar.h"
 #include "ui/preference_items.h"
 #include "ui/run_window.h"
@@ -118,6 +119,9 @@ void ExtendedKey(Program& p, std::uint8_t code) {
       break;
     case Key::AltC:
       RunMenuBar(p, 3);
+      break;
+    case Key::F1:
+      ShowKeyHelp(p);
       break;
     case Key::AltX:
       if (ed.SavedFlag == 1)
