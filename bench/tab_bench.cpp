@@ -4,9 +4,9 @@
 #include <random>
 
 #include "console/memory_console.h"
-#include "output/tab_output.h"
 #include "core/program.h"
 #include "core/tab_text.h"
+#include "output/tab_output.h"
 #include "shell/main_sequence.h"
 
 namespace {

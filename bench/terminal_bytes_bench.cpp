@@ -9,8 +9,8 @@
 #include <string>
 
 #include "console/terminal_console.h"
-#include "editor/key_loop.h"
 #include "core/program.h"
+#include "editor/key_loop.h"
 #include "editor/screen_draw.h"
 #include "shell/main_sequence.h"
 
@@ -74,7 +74,8 @@ void BM_TerminalBytesPerKey(benchmark::State& state, std::string_view keys, bool
   // A staff full of notes, so that a scroll changes nearly every staff cell.
   for (int line = 1; line <= p->Song.LineCount; ++line)
     for (int col = 1; col <= fq::MaxColumns; ++col)
-      p->Song.At(line, col) = static_cast<std::uint8_t>(col % 7 == 0 ? '|' : '0' + (col + line) % 10);
+      p->Song.At(line, col) =
+          static_cast<std::uint8_t>(col % 7 == 0 ? '|' : '0' + (col + line) % 10);
   fq::DrawFrame(*p);
   DrawAndShow(*term, *p);
   std::uint64_t bytes = 0, keys_sent = 0;

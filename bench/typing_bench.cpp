@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/memory_console.h"
-#include "editor/key_loop.h"
 #include "core/program.h"
+#include "editor/key_loop.h"
 #include "shell/main_sequence.h"
 
 namespace {

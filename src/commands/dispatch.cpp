@@ -3,12 +3,12 @@
 #include <string>
 
 #include "commands/new_song.h"
+#include "commands/settings_file.h"
+#include "commands/song_files.h"
+#include "core/program.h"
+#include "output/tab_output.h"
 #include "ui/preference_items.h"
 #include "ui/run_window.h"
-#include "commands/song_files.h"
-#include "output/tab_output.h"
-#include "core/program.h"
-#include "commands/settings_file.h"
 
 namespace fq {
 namespace {
@@ -17,11 +17,7 @@ using Action = void (*)(Program& p, std::uint8_t item, InputText& input);
 
 // New and Load ask first when the song has unsaved changes, and go on only after Yes.
 void AfterUnsavedQuestion(Program& p, std::uint8_t window) {
-  if (p.Ed.SavedFlag == 0) {
-    RunWindow(p, 11);
-    if (p.Ed.QuitFlag != 1) return;
-    p.Ed.QuitFlag = 0;
-  }
+  if (p.Ed.SavedFlag == 0 && !AskYes(p, UnsavedQuestion)) return;
   RunWindow(p, window);
 }
 
@@ -43,11 +39,10 @@ void FileSaveAs(Program& p, std::uint8_t, InputText&) {
   RunWindow(p, 6);
 }
 void FileExit(Program& p, std::uint8_t, InputText&) {
-  if (p.Ed.SavedFlag == 0)
-    RunWindow(p, 11);
-  else
+  if (p.Ed.SavedFlag == 1 || AskYes(p, UnsavedQuestion)) {
     p.Ed.QuitFlag = 1;
-  if (p.Ed.QuitFlag == 1) p.Win.MenuState = MenuStateExit;
+    p.Win.MenuState = MenuStateExit;
+  }
 }
 
 // A switch of the Options or Create menu: the open menu stays with the item's new text.
@@ -134,7 +129,7 @@ void ChooseLayout(Program& p, std::uint8_t item, InputText&) {
 }
 
 void AnswerYes(Program& p, std::uint8_t, InputText&) {
-  p.Ed.QuitFlag = 1;
+  p.Win.AnsweredYes = true;
   p.Win.MenuState = MenuStateReopen;
 }
 void AnswerNo(Program& p, std::uint8_t, InputText&) {

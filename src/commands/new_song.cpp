@@ -86,7 +86,7 @@ const ItemText& Slot(Program& p, int slot) {
 void NewSong(Program& p, std::uint8_t item) {
   Song& s = p.Song;
   EditorState& ed = p.Ed;
-  const std::int16_t oldCount = s.LineCount;
+  const int oldCount = s.LineCount;
   const auto oldTuning = s.LineTuning;
 
   s.LineCount = MaxLines;
@@ -95,7 +95,7 @@ void NewSong(Program& p, std::uint8_t item) {
   if (item >= 1 && item <= 5) {
     int line = 1;
     for (int k : FixedLayouts[item - 1]) LayGroup(s, k, line);
-    s.LineCount = static_cast<std::int16_t>(line - 1);
+    s.LineCount = line - 1;
     chosen = true;
   } else if (item == 6) {
     RunWindow(p, CustomLinesWindow);
@@ -147,7 +147,7 @@ void ComposeCustomLines(Program& p) {
   for (int slot = 1; slot <= SlotCount; ++slot) LayGroup(s, ChoiceOf(p, Slot(p, slot)), line);
   // A layout of no lines cannot be edited: the list stays open.
   if (line == 1) return;
-  s.LineCount = static_cast<std::int16_t>(line - 1);
+  s.LineCount = line - 1;
   p.Win.MenuState = MenuStateReopen;
 }
 

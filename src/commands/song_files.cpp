@@ -34,21 +34,13 @@ void ReadSongFile(Program& p, std::string_view name) {
 
 void SaveFileBoxEnter(Program& p, std::string_view input) {
   const std::string name = NormaliseSongName(input);
-  bool goAhead = true;
-  if (p.Con.Files.IsRegularFile(name)) {
-    p.Ed.QuitFlag = 0;
-    RunWindow(p, 14);
-    goAhead = p.Ed.QuitFlag == 1;
-  }
-  if (!goAhead) return;
+  if (p.Con.Files.IsRegularFile(name) && !AskYes(p, OverwriteQuestion)) return;
   p.SongNameItem() = NameItem(name);
   WriteSongFile(p, name);
   p.Win.MenuState = MenuStateExit;
-  p.Ed.QuitFlag = 0;
 }
 
 void LoadFileBoxEnter(Program& p, std::string_view input) {
-  p.Ed.QuitFlag = 0;
   const std::string name = NormaliseSongName(input);
   p.LoadNameItem() = NameItem(name);
   if (!p.Con.Files.IsRegularFile(name)) {

@@ -28,9 +28,12 @@ class Console {
   // Takes the next input whole, waiting for one if needed.
   InputEvent ReadInput();
   // Takes the next key byte, waiting for one if needed: an extended key gives 0, then its
-  // code. A mouse report or a paste is taken whole and reads as Key::Unknown. Only the
-  // places that read single bytes on purpose use this; everything else uses ReadInput.
+  // code. A mouse report reads as the extended key Key::Unknown; a paste as the keys its
+  // text would have been typed as (its first 64 KiB). Only the places that read single
+  // bytes on purpose use this; everything else uses ReadInput.
   std::uint8_t ReadKey();
+  // Puts the keys a paste's text would have been typed as at the front of the queue.
+  void TypeOutPaste(std::string_view text);
   // Shows the screen now, for a notice that stands while the program works.
   void Show() { Present(); }
 

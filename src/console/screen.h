@@ -17,6 +17,26 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// The sixteen DOS colours by name; backgrounds take the first eight.
+namespace Colour {
+constexpr int Black = 0;
+constexpr int Blue = 1;
+constexpr int Green = 2;
+constexpr int Cyan = 3;
+constexpr int Red = 4;
+constexpr int Magenta = 5;
+constexpr int Brown = 6;
+constexpr int LightGrey = 7;
+constexpr int DarkGrey = 8;
+constexpr int LightBlue = 9;
+constexpr int LightGreen = 10;
+constexpr int LightCyan = 11;
+constexpr int LightRed = 12;
+constexpr int LightMagenta = 13;
+constexpr int Yellow = 14;
+constexpr int White = 15;
+}  // namespace Colour
+
 constexpr std::uint8_t MakeAttr(int fg, int bg) {
   return static_cast<std::uint8_t>((fg & 0x0F) | ((bg & 0x07) << 4));
 }

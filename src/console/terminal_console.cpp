@@ -16,6 +16,8 @@
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/keys.h"
@@ -37,9 +39,15 @@ bool InUse = false;
 std::terminate_handler PreviousTerminate = nullptr;
 
 // Alternate screen, meta-sends-escape (saved first and put back on exit rather than
-// switched off: the user may have it on), auto-wrap off, cursor shown.
-constexpr std::string_view EnterModes = "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[?7l\x1b[?25h";
-constexpr std::string_view LeaveModes = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1036r\x1b[?1049l\x1b[0m";
+// switched off: the user may have it on), auto-wrap off, cursor shown, bracketed paste.
+// Leaving turns the mouse reports off as well, whether or not they were turned on.
+constexpr std::string_view EnterModes =
+    "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[?7l\x1b[?25h\x1b[?2004h";
+constexpr std::string_view LeaveModes =
+    "\x1b[?1006l\x1b[?1000l\x1b[?2004l\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1036r\x1b[?1049l\x1b[0m";
+// Clicks and the wheel, reported in the SGR form (any cell, press and release told apart).
+constexpr std::string_view MouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view MouseOff = "\x1b[?1006l\x1b[?1000l";
 
 // The one restore routine; async-signal-safe, and the first caller does the work.
 void RestoreTerminal() {
@@ -335,8 +343,14 @@ void TerminalConsole::WaitForInput(int timeout_ms) {
 void TerminalConsole::Fetch(bool block) {
   if (Stopping_) {
     // The hang-up handler is running: a wait for a key must still end.
-    if (block) QueueByte(Key::Esc);
+    if (block) QueueInput(InputEvent::Of(CharKey(Key::Esc)));
     return;
+  }
+  // The mouse mode follows EnableMouse from the first look for input on, so a terminal
+  // told not to report the mouse never starts to; never after the terminal is restored.
+  if (MouseShown_ != Mouse_ && TtyFd.load() >= 0) {
+    Write(Mouse_ ? MouseOn : MouseOff);
+    MouseShown_ = Mouse_;
   }
   for (;;) {
     if (StopSignal) Stop(StopSignal);
@@ -346,10 +360,10 @@ void TerminalConsole::Fetch(bool block) {
     }
     ReadTerminal();
     Decoder_.Poll(NowMs());
-    // Keys typed while the notice shows are dropped: the user cannot see what they do.
-    std::vector<std::uint8_t> keys = Decoder_.Take();
+    // Input while the notice shows is dropped: the user cannot see what it does.
+    std::vector<InputEvent> events = Decoder_.Take();
     if (!Small_)
-      for (std::uint8_t k : keys) QueueByte(k);
+      for (InputEvent& e : events) QueueInput(std::move(e));
     if (!block || !Input_.empty()) return;
     WaitForInput(Decoder_.WaitMs(NowMs()));
   }

@@ -29,7 +29,7 @@ class TerminalConsole : public Console {
   // output that is not a terminal fails before anything is touched.
   static std::unique_ptr<TerminalConsole> Open(std::string* error);
   // The same on tty_fd, an open terminal it takes over (closed on failure too).
-  static std::unique_ptr<TerminalConsole> OpenFd(int tty_fd, std::string* error);
+  static std::unique_ptr<TerminalConsole> OpenFd(int ttyFd, std::string* error);
 
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -50,6 +50,10 @@ class TerminalConsole : public Console {
   // Restores the terminal, then writes text (code page 437, lines ending in LF or CR LF)
   // to standard output in yellow, each line followed by the normal colour.
   void PrintAfterRestore(std::string_view text);
+
+  // Mouse reports (clicks and the wheel) on or off; on unless told otherwise. Takes
+  // effect at the next look for input; the restore routine always turns them off.
+  void EnableMouse(bool on) { Mouse_ = on; }
 
   // Shows the screen now; the console also does this whenever the program waits for a
   // key and none is queued.
@@ -73,7 +77,7 @@ class TerminalConsole : public Console {
 
   void Write(std::string_view bytes);
   void ReadTerminal();
-  void WaitForInput(int timeout_ms);
+  void WaitForInput(int timeoutMs);
   void UpdateSize(bool waiting);
   [[noreturn]] void Stop(int sig);
 
@@ -88,6 +92,9 @@ class TerminalConsole : public Console {
   int Rows_ = 0;
   bool Small_ = false;
   bool Stopping_ = false;
+  bool Mouse_ = true;
+  // The terminal was told to report the mouse; entering the modes again clears it.
+  bool MouseShown_ = false;
   std::string Frame_;
 };
 

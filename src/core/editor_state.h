@@ -14,9 +14,9 @@ constexpr std::uint8_t None = 0, Vibrato = 10, SlideUp = 20, SlideDown = 30, Ben
 
 // The cursor, the view, technique entry and the editor's flags.
 struct EditorState {
-  std::int16_t CursorCol = 1;
-  std::int16_t CursorLine = 3;
-  std::uint16_t ViewLeft = 1;
+  int CursorCol = 1;
+  int CursorLine = 3;
+  int ViewLeft = 1;
   std::uint8_t TechniqueMode = 0;
   std::uint8_t TechniqueRepeat = 0;
   std::uint8_t SavedFlag = 1;
@@ -26,10 +26,10 @@ struct EditorState {
   std::uint8_t ClearStaffFlag = 0;
   std::uint8_t FastRedrawCount = 0;
   std::uint8_t KeyConsumed = 0;
-  std::uint8_t ThumbColumn = 1;
-  std::uint8_t DrawnThumbColumn = 5;
+  int ThumbColumn = 1;
+  int DrawnThumbColumn = 5;
   // The line whose highlight the next draw takes off (0: none).
-  std::int16_t UnhighlightLine = 0;
+  int UnhighlightLine = 0;
   // The editor has drawn and waits for its next input.
   bool AwaitingInput = false;
 
@@ -40,7 +40,7 @@ struct EditorState {
     RedrawFlag = 1;
   }
   // The cursor line leaves this line: its highlight goes at the next draw.
-  void RequestUnhighlight(int line) { UnhighlightLine = static_cast<std::int16_t>(line); }
+  void RequestUnhighlight(int line) { UnhighlightLine = line; }
 };
 
 }  // namespace fq

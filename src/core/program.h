@@ -5,8 +5,8 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "core/editor_state.h"
-#include "core/song.h"
 #include "core/preferences.h"
+#include "core/song.h"
 #include "core/windows.h"
 
 namespace fq {

@@ -31,7 +31,6 @@ void SetDefaults(Program& p) {
   p.Song.SongLength = 10;
   p.Win.WindowDepth = 0;
   p.Song.LineCount = 10;
-
 }
 
 bool ApplySettingsBytes(Program& p, const std::vector<std::uint8_t>& b) {

@@ -27,8 +27,8 @@ inline constexpr std::array<std::string_view, TuningCount> NoteNames = {
 struct Song {
   std::uint8_t TabGrid[MaxLines][MaxColumns] = {};
   std::array<std::uint8_t, MaxLines + 1> LineTuning{};  // [1..16]
-  std::int16_t LineCount = 10;
-  std::int16_t SongLength = 10;
+  int LineCount = 10;
+  int SongLength = 10;
 
   std::uint8_t& At(int line, int col) { return TabGrid[line - 1][col - 1]; }
   std::uint8_t At(int line, int col) const { return TabGrid[line - 1][col - 1]; }

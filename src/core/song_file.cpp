@@ -48,7 +48,7 @@ std::vector<std::uint8_t> SongFileBytes(const Program& p) {
   PutWord(out, static_cast<std::uint16_t>(length));
   for (int line = 1; line <= n; ++line) out.push_back(s.LineTuning[line]);
   PutWord(out, static_cast<std::uint16_t>(p.Ed.CursorCol));
-  PutWord(out, p.Ed.ViewLeft);
+  PutWord(out, static_cast<std::uint16_t>(p.Ed.ViewLeft));
   for (int line = 1; line <= n; ++line) out.insert(out.end(), s.Line(line), s.Line(line) + length);
   return out;
 }
@@ -66,8 +66,8 @@ std::optional<SongFileData> ParseSongFile(const std::vector<std::uint8_t>& bytes
     d.LineTuning[line] = bytes[2 + line];
     if (d.LineTuning[line] > MaxTuning) return std::nullopt;
   }
-  d.LineCount = static_cast<std::int16_t>(n);
-  d.SongLength = static_cast<std::int16_t>(length);
+  d.LineCount = n;
+  d.SongLength = length;
   d.CursorCol = GetWord(bytes, 3 + n);
   d.ViewLeft = GetWord(bytes, 5 + n);
   d.Cells.assign(bytes.begin() + static_cast<std::ptrdiff_t>(header),
@@ -89,8 +89,8 @@ bool TakeSongFile(Program& p, const std::vector<std::uint8_t>& bytes) {
   int view = std::clamp<int>(d->ViewLeft, 1, MaxViewLeft);
   if (col > view + ViewWidth - 1) view = col - (ViewWidth - 1);
   if (col < view) view = col;
-  p.Ed.CursorCol = static_cast<std::int16_t>(col);
-  p.Ed.ViewLeft = static_cast<std::uint16_t>(view);
+  p.Ed.CursorCol = col;
+  p.Ed.ViewLeft = view;
   const std::uint8_t* cells = d->Cells.data();
   for (int line = 1; line <= s.LineCount; ++line, cells += s.SongLength)
     std::memcpy(s.Line(line), cells, static_cast<std::size_t>(s.SongLength));

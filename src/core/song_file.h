@@ -24,11 +24,11 @@ std::vector<std::uint8_t> SongFileBytes(const Program& p);
 // A song file read into a working copy; nothing when it ends early or holds values the
 // song cannot take.
 struct SongFileData {
-  std::int16_t LineCount = 0;
-  std::int16_t SongLength = 0;
+  int LineCount = 0;
+  int SongLength = 0;
   std::uint8_t LineTuning[17] = {};
-  std::uint16_t CursorCol = 0;
-  std::uint16_t ViewLeft = 0;
+  int CursorCol = 0;
+  int ViewLeft = 0;
   std::vector<std::uint8_t> Cells;  // LineCount runs of SongLength cells
 };
 std::optional<SongFileData> ParseSongFile(const std::vector<std::uint8_t>& bytes);

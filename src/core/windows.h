@@ -59,8 +59,10 @@ enum BoxId : std::uint8_t {
 constexpr std::uint8_t ListNextChoice = 100;
 constexpr std::uint8_t ListPreviousChoice = 101;
 
-// A window definition with up to MaxItems items, counted from 1.
-template <int MaxItems>
+constexpr int MaxItems = 9;
+
+// A window definition: a menu, an input box, a question, a list or a message box, with up
+// to nine items counted from 1.
 struct WindowDef {
   std::array<ItemText, MaxItems + 1> Items{};
   TitleText Title;
@@ -73,10 +75,8 @@ struct WindowDef {
   std::uint8_t Count = 0;
 };
 
-// A menu-style window: menu, input box, question or list.
-using MenuDef = WindowDef<9>;
-// A message box.
-using BoxDef = WindowDef<4>;
+using MenuDef = WindowDef;
+using BoxDef = WindowDef;
 
 constexpr int MaxSavedCells = 500;
 constexpr int MaxWindowDepth = 3;
@@ -100,9 +100,11 @@ struct WindowSystem {
   std::array<BoxDef, 11> BoxDefs{};                          // [1..10]
   std::array<ItemText, 11> LineLayoutChoices{};              // [1..10]
   std::array<OpenWindow, MaxWindowDepth + 1> WindowStack{};  // [1..3]
-  std::uint8_t WindowDepth = 0;
+  int WindowDepth = 0;
   std::uint8_t MenuState = MenuStateStay;
-  std::int16_t MenuBarCount = 3;
+  int MenuBarCount = 3;
+  // Yes was chosen in the question that is open or was open last.
+  bool AnsweredYes = false;
 
   OpenWindow& Top() { return WindowStack[WindowDepth]; }
 };

@@ -1,6 +1,6 @@
-#include <cstring>
-
 #include "editor/columns.h"
+
+#include <cstring>
 
 #include "core/program.h"
 #include "editor/entry.h"
@@ -89,7 +89,7 @@ void EndTechnique(Program& p) {
     ed.SavedFlag = 0;
     if (e.Spaced) {
       if (p.Prefs.AddSpace == 1) ++ed.CursorCol;
-      if (p.Prefs.AutoSpace == 1) ed.CursorCol = static_cast<std::int16_t>(ed.CursorCol + 2);
+      if (p.Prefs.AutoSpace == 1) ed.CursorCol += 2;
     }
     break;
   }

@@ -1,6 +1,7 @@
+#include "editor/entry.h"
+
 #include <string_view>
 
-#include "editor/entry.h"
 #include "core/program.h"
 
 namespace fq {
@@ -92,14 +93,14 @@ void Write(Program& p, std::string_view s) {
 void RaiseSongLengthToCursor(Program& p) {
   if (p.Ed.CursorCol > p.Song.SongLength)
     p.Song.SongLength =
-        static_cast<std::int16_t>(p.Ed.CursorCol > MaxColumns ? MaxColumns : p.Ed.CursorCol);
+        p.Ed.CursorCol > MaxColumns ? MaxColumns : p.Ed.CursorCol;
 }
 
 void AdvanceAfterNote(Program& p, std::uint8_t code) {
   int step = 0;
   if (p.Prefs.AddSpace == 1) ++step;
   if (p.Prefs.AutoSpace == 1) step += code <= 9 ? 2 : 1;
-  p.Ed.CursorCol = static_cast<std::int16_t>(p.Ed.CursorCol + step);
+  p.Ed.CursorCol += step;
 }
 
 void EnterNote(Program& p, std::uint8_t code) {

@@ -65,11 +65,11 @@ void ClampAndScroll(Program& p) {
   if (ed.CursorLine > p.Song.LineCount) ed.CursorLine = p.Song.LineCount;
   if (ed.CursorCol > ed.ViewLeft + (ViewWidth - 1)) {
     ed.RequestStaffRedraw();
-    ed.ViewLeft = static_cast<std::uint16_t>(ed.CursorCol - (ViewWidth - 1));
+    ed.ViewLeft = ed.CursorCol - (ViewWidth - 1);
   }
   if (ed.CursorCol < ed.ViewLeft) {
     ed.RequestStaffRedraw();
-    ed.ViewLeft = static_cast<std::uint16_t>(ed.CursorCol);
+    ed.ViewLeft = ed.CursorCol;
   }
   if (ed.ViewLeft == 0) {
     ed.RequestStaffRedraw();
@@ -92,7 +92,7 @@ void ExtendedKey(Program& p, std::uint8_t code) {
     else if (m.ToEnd)
       ed.CursorCol = p.Song.SongLength;
     else
-      ed.CursorCol = static_cast<std::int16_t>(ed.CursorCol + m.Step);
+      ed.CursorCol += m.Step;
     if (m.Redraw) ed.RequestStaffRedraw();
     return;
   }
@@ -124,10 +124,7 @@ void ExtendedKey(Program& p, std::uint8_t code) {
       ShowKeyHelp(p);
       break;
     case Key::AltX:
-      if (ed.SavedFlag == 1)
-        ed.QuitFlag = 1;
-      else
-        RunWindow(p, 11);
+      if (ed.SavedFlag == 1 || AskYes(p, UnsavedQuestion)) ed.QuitFlag = 1;
       break;
     default:
       break;
@@ -233,13 +230,13 @@ void EditorDraw(Program& p, bool keysWaiting) {
   if (ed.UnhighlightLine != 0) {
     const int line = ed.CursorLine;
     ed.CursorLine = ed.UnhighlightLine;
-    DrawCursorLine(p, 0);
-    ed.CursorLine = static_cast<std::int16_t>(line);
+    DrawCursorLine(p, Colour::Black);
+    ed.CursorLine = line;
     ed.UnhighlightLine = 0;
   }
   if (ed.RedrawFlag == 1 || ed.FastRedrawCount > 1) RedrawStaff(p, keysWaiting);
   DrawStatus(p);
-  if (!keysWaiting) DrawCursorLine(p, 4);
+  if (!keysWaiting) DrawCursorLine(p, Colour::Red);
 }
 
 bool EditorStep(Program& p) {
@@ -254,6 +251,8 @@ bool EditorStep(Program& p) {
   // The column marker goes before anything the key opens; the next highlight draws it again.
   p.Scr().SetCell(p.Ed.CursorCol - p.Ed.ViewLeft + 4, 2, {' ', p.Scr().Attr()});
   if (in.IsKey()) EditorKey(p, in.Key);
+  // A paste is typed as its keys.
+  if (in.Kind == InputEvent::Type::Paste) p.Con.TypeOutPaste(in.Paste);
   return p.Ed.QuitFlag == 0;
 }
 

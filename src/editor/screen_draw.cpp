@@ -40,15 +40,15 @@ void PutStaffLine(Program& p, int line) {
 
 void DrawFrameOnly(Program& p) {
   Screen& s = p.Scr();
-  s.SetColours(7, 0);
+  s.SetColours(Colour::LightGrey, Colour::Black);
   s.ClearScreen();
-  s.SetColours(0, 7);
+  s.SetColours(Colour::Black, Colour::LightGrey);
   s.ClearRect(1, 1, ScreenCols, 1);
   DrawMenuBar(p);
-  s.SetColours(3, 0);
+  s.SetColours(Colour::Cyan, Colour::Black);
   s.GotoXY(1, 22);
   s.Write(HelpLines);
-  s.SetColours(7, 0);
+  s.SetColours(Colour::LightGrey, Colour::Black);
   s.GotoXY(1, 21);
   for (int i = 0; i < 79; ++i) s.WriteChar(176);
   s.LineEnd();
@@ -62,7 +62,7 @@ void DrawFrame(Program& p) {
 void RedrawStaff(Program& p, bool keysWaiting) {
   Screen& s = p.Scr();
   EditorState& ed = p.Ed;
-  s.SetColours(7, 0);
+  s.SetColours(Colour::LightGrey, Colour::Black);
   if (ed.ClearStaffFlag == 1) {
     s.GotoXY(1, 2);
     for (int row = 0; row < 17; ++row) {
@@ -76,12 +76,12 @@ void RedrawStaff(Program& p, bool keysWaiting) {
       if (p.Song.IsStringLine(line)) PutStaffLine(p, line);
     ++ed.FastRedrawCount;
   } else {
-    s.SetColours(15, 5);
+    s.SetColours(Colour::White, Colour::Magenta);
     s.GotoXY(63, 1);
     s.Write("File: ");
     s.Write(p.SongNameItem().View().substr(6, 12));
     s.LineEnd();
-    s.SetColours(7, 0);
+    s.SetColours(Colour::LightGrey, Colour::Black);
     for (int line = 1; line <= p.Song.LineCount; ++line) {
       s.GotoXY(1, line + 2);
       s.Write(LabelOf(p.Song.LineTuning[line]));
@@ -95,12 +95,12 @@ void RedrawStaff(Program& p, bool keysWaiting) {
 void DrawStatus(Program& p) {
   Screen& s = p.Scr();
   EditorState& ed = p.Ed;
-  s.SetColours(15, 5);
+  s.SetColours(Colour::White, Colour::Magenta);
   s.GotoXY(62, 1);
   s.WriteChar(ed.SavedFlag == 0 ? '*' : ' ');
   if (ed.TechniqueMode == 0 || ed.TechniqueMode == 120) ed.TechniqueRepeat = 0;
-  s.SetColours(7, 0);
-  ed.ThumbColumn = static_cast<std::uint8_t>(ed.CursorCol / 38 + 1);
+  s.SetColours(Colour::LightGrey, Colour::Black);
+  ed.ThumbColumn = ed.CursorCol / 38 + 1;
 
   s.GotoXY(50, 20);
   s.WriteInt(ed.CursorCol, 4);
@@ -138,18 +138,18 @@ void DrawCursorLine(Program& p, int background) {
   s.GotoXY(4, row);
   const std::uint8_t* cells = p.Song.Line(ed.CursorLine) + (ed.ViewLeft - 1);
   for (int j = 0; j < ViewWidth; ++j) s.WriteChar(cells[j]);
-  s.TextBackground(0);
+  s.TextBackground(Colour::Black);
   s.GotoXY(col, 2);
   s.WriteChar('V');
   s.LineEnd();
   s.GotoXY(col, row);
   if (background != 0) {
-    s.SetColours(15, 2);
+    s.SetColours(Colour::White, Colour::Green);
     s.WriteChar(p.Song.At(ed.CursorLine, ed.CursorCol));
     s.GotoXY(col, row);
-    s.TextColour(7);
+    s.TextColour(Colour::LightGrey);
   }
-  s.TextBackground(0);
+  s.TextBackground(Colour::Black);
 }
 
 }  // namespace fq

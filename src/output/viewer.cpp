@@ -35,12 +35,12 @@ constexpr std::array<ViewMove, 6> ViewMoves{{
 void DrawViewer(Screen& s, const std::vector<std::string>& page, int viewTop) {
   const int rowCount = static_cast<int>(page.size());
   const int last = std::min(21, rowCount - viewTop - 1);
-  s.SetColours(7, 0);
+  s.SetColours(Colour::LightGrey, Colour::Black);
   for (int i = 0; i <= last; ++i) {
     s.GotoXY(1, 2 + i);
     s.Write(std::string_view(page[viewTop - 1 + i]).substr(0, ShownWidth));
   }
-  s.SetColours(0, 7);
+  s.SetColours(Colour::Black, Colour::LightGrey);
   s.GotoXY(1, 24);
   s.Write("Presenting lines ");
   s.WriteInt(viewTop, 3);
@@ -80,7 +80,7 @@ void ViewTab(Program& p, std::string_view text) {
   const int rowSave = s.WhereY();
 
   s.ClearScreen();
-  s.SetColours(0, 7);
+  s.SetColours(Colour::Black, Colour::LightGrey);
   s.GotoXY(1, 1);
   s.Write(ViewerTitle);
   s.GotoXY(1, 24);

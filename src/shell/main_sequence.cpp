@@ -50,7 +50,7 @@ constexpr std::string_view ExitRows[] = {
 
 void StartUp(Program& p) {
   Screen& s = p.Scr();
-  s.SetColours(7, 0);
+  s.SetColours(Colour::LightGrey, Colour::Black);
   s.ClearScreen();
   for (auto row : BannerRows) {
     for (char c : row) s.WriteChar(c == 'X' ? 219 : c == 'u' ? 223 : c == 'l' ? 220 : ' ');
@@ -81,14 +81,14 @@ void SetUpEditor(Program& p) {
 
 void ShowExitScreen(Program& p) {
   Screen& s = p.Scr();
-  s.SetColours(7, 0);
+  s.SetColours(Colour::LightGrey, Colour::Black);
   s.ClearScreen();
-  s.TextColour(14);
+  s.TextColour(Colour::Yellow);
   for (auto row : ExitRows) {
     s.Write(row);
     s.LineEnd();
   }
-  s.TextColour(7);
+  s.TextColour(Colour::LightGrey);
 }
 
 std::string ExitScreenText(Program& p) {

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "core/song_file.h"
 #include "core/program.h"
+#include "core/song_file.h"
 
 namespace fq {
 

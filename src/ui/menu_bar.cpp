@@ -15,7 +15,7 @@ void RunMenuBar(Program& p, std::uint8_t menu) {
   Screen& s = p.Scr();
   do {
     const MenuDef& d = p.Win.MenuDefs[b];
-    s.SetColours(15, 0);
+    s.SetColours(Colour::White, Colour::Black);
     s.GotoXY(d.Left + 1, 1);
     s.Write(d.Title);
     RunWindow(p, static_cast<std::uint8_t>(b));
@@ -27,19 +27,18 @@ void RunMenuBar(Program& p, std::uint8_t menu) {
   } while (p.Win.MenuState != MenuStateExit);
 }
 
-
 // Row 1: four blanks before each title, its first letter red and the rest black on grey.
 void DrawMenuBar(Program& p) {
   Screen& s = p.Scr();
   s.GotoXY(1, 1);
   for (int m = 1; m <= p.Win.MenuBarCount; ++m) {
     std::string_view title = p.Win.MenuDefs[m].Title;
-    s.SetColours(0, 7);
+    s.SetColours(Colour::Black, Colour::LightGrey);
     s.Write("    ");
     if (title.empty()) continue;
-    s.TextColour(4);
+    s.TextColour(Colour::Red);
     s.WriteChar(static_cast<std::uint8_t>(title[0]));
-    s.TextColour(0);
+    s.TextColour(Colour::Black);
     s.Write(title.substr(1));
   }
 }

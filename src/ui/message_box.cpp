@@ -8,13 +8,11 @@ namespace fq {
 void OpenMessageBox(Program& p, std::uint8_t b) {
   const BoxDef& d = p.Win.BoxDefs[b];
   p.Win.MenuState = MenuStateStay;
-  if (!PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count, d.Items.data(),
-                  d.Title))
-    return;
+  if (!PushWindow(p, d)) return;
   if (d.Kind == KindAlert)
-    DrawWindowFrame(p, 15, 4);
+    DrawWindowFrame(p, Colour::White, Colour::Red);
   else
-    DrawWindowFrame(p, 0, 7);
+    DrawWindowFrame(p, Colour::Black, Colour::LightGrey);
   Screen& s = p.Scr();
   for (int i = 1; i <= d.Count; ++i) {
     s.GotoXY(d.Left + 2, d.Top + i);

@@ -1,6 +1,7 @@
 #include "ui/run_window.h"
 
 #include <array>
+#include <utility>
 
 #include "core/program.h"
 #include "ui/window_stack.h"
@@ -49,7 +50,7 @@ struct Running {
   }
   void DrawHighlighted(int i) {
     Screen& s = P.Scr();
-    s.SetColours(15, 0);
+    s.SetColours(Colour::White, Colour::Black);
     s.GotoXY(ItemCol(), ItemRow(i));
     s.Write(Shown(W().Items[i]));
     s.GotoXY(1, 1);
@@ -129,7 +130,7 @@ void Running::InputLoop() {
   int pos = 1;
   bool firstKey = true;
   P.Win.MenuState = MenuStateStay;
-  s.SetColours(0, 7);
+  s.SetColours(Colour::Black, Colour::LightGrey);
   s.GotoXY(ItemCol(), y);
   s.Write(Shown(label));
 
@@ -140,7 +141,7 @@ void Running::InputLoop() {
   };
 
   do {
-    s.SetColours(7, 0);
+    s.SetColours(Colour::LightGrey, Colour::Black);
     s.GotoXY(x, y);
     s.Write(Input);
     s.GotoXY(x + pos - 1, y);
@@ -206,8 +207,7 @@ void Running::ListLoop() {
 
 void RunWindow(Program& p, std::uint8_t n) {
   MenuDef& d = p.Win.MenuDefs[n];
-  if (!PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count, d.Items.data(),
-                  d.Title)) {
+  if (!PushWindow(p, d)) {
     // Only a fault in the tables gets here; leave every window as if Esc had been pressed.
     p.Win.MenuState = MenuStateExit;
     return;
@@ -217,15 +217,15 @@ void RunWindow(Program& p, std::uint8_t n) {
   OpenWindow& w = run.W();
   Screen& s = p.Scr();
   if (w.Kind == KindQuestion) {
-    DrawWindowFrame(p, 15, 4);
+    DrawWindowFrame(p, Colour::White, Colour::Red);
     const int title = static_cast<int>(w.Title.size());
-    s.SetColours(15, 4);
+    s.SetColours(Colour::White, Colour::Red);
     s.GotoXY((w.Width - title) / 2 + w.Left - 1, w.Top);
     s.WriteChar(' ');
     s.Write(w.Title);
     s.WriteChar(' ');
   } else {
-    DrawWindowFrame(p, 0, 7);
+    DrawWindowFrame(p, Colour::Black, Colour::LightGrey);
   }
 
   switch (w.Kind) {
@@ -244,11 +244,17 @@ void RunWindow(Program& p, std::uint8_t n) {
   PopWindow(p);
 }
 
+bool AskYes(Program& p, std::uint8_t n) {
+  p.Win.AnsweredYes = false;
+  RunWindow(p, n);
+  return std::exchange(p.Win.AnsweredYes, false);
+}
+
 void DrawItem(Program& p, int col, int row, std::string_view item) {
   const bool question = p.Win.Top().Kind == KindQuestion;
-  const int textColour = question ? 7 : 0;
-  const int hotColour = question ? 14 : 4;
-  const int background = question ? 4 : 7;
+  const int textColour = question ? Colour::LightGrey : Colour::Black;
+  const int hotColour = question ? Colour::Yellow : Colour::Red;
+  const int background = question ? Colour::Red : Colour::LightGrey;
   Screen& s = p.Scr();
   const std::string_view shown = Shown(item);
   s.SetColours(textColour, background);

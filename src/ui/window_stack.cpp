@@ -4,23 +4,22 @@
 
 namespace fq {
 
-bool PushWindow(Program& p, std::uint8_t kind, std::uint8_t selected, std::uint8_t width,
-                std::uint8_t height, std::uint8_t left, std::uint8_t top, std::uint8_t count,
-                const ItemText* items, const TitleText& title) {
+bool PushWindow(Program& p, const WindowDef& d) {
+  const int width = d.Width, height = d.Height, left = d.Left, top = d.Top, count = d.Count;
   if (p.Win.WindowDepth >= MaxWindowDepth || width * height > MaxSavedCells || left < 1 ||
-      top < 1 || left + width - 1 > ScreenCols || top + height - 1 > ScreenRows || count > 9)
+      top < 1 || left + width - 1 > ScreenCols || top + height - 1 > ScreenRows || count > MaxItems)
     return false;
   ++p.Win.WindowDepth;
   OpenWindow& w = p.Win.Top();
-  w.Kind = kind;
-  w.Selected = selected;
-  w.Width = width;
-  w.Height = height;
-  w.Left = left;
-  w.Top = top;
-  w.Count = count;
-  w.Title = title;
-  for (int i = 1; i <= 9; ++i) w.Items[i] = i <= count ? items[i] : ItemText();
+  w.Kind = d.Kind;
+  w.Selected = d.Selected;
+  w.Width = d.Width;
+  w.Height = d.Height;
+  w.Left = d.Left;
+  w.Top = d.Top;
+  w.Count = d.Count;
+  w.Title = d.Title;
+  for (int i = 1; i <= MaxItems; ++i) w.Items[i] = i <= count ? d.Items[i] : ItemText();
   int n = 0;
   for (int col = left; col < left + width; ++col)
     for (int row = top; row < top + height; ++row) w.SavedCells[n++] = p.Scr().GetCell(col, row);
@@ -57,7 +56,7 @@ void PopWindow(Program& p) {
     for (int row = w.Top; row < w.Top + w.Height; ++row)
       p.Scr().SetCell(col, row, w.SavedCells[n++]);
   --p.Win.WindowDepth;
-  p.Scr().SetColours(7, 0);
+  p.Scr().SetColours(Colour::LightGrey, Colour::Black);
   p.Ed.RequestStaffRedraw();
 }
 

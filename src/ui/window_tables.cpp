@@ -11,10 +11,9 @@ struct Geometry {
   std::uint8_t Kind, Left, Top, Width, Height, Selected;
 };
 
-template <int MaxItems>
-void Lay(WindowDef<MaxItems>& d, Geometry g, std::string_view title,
+void Lay(WindowDef& d, Geometry g, std::string_view title,
          std::initializer_list<std::string_view> items) {
-  d = WindowDef<MaxItems>{};
+  d = WindowDef{};
   d.Kind = g.Kind;
   d.Left = g.Left;
   d.Top = g.Top;

@@ -1,9 +1,10 @@
+#include "commands/dispatch.h"
+
 #include <vector>
 
-#include "commands/dispatch.h"
 #include "commands/settings_file.h"
-#include "support/session.h"
 #include "core/settings.h"
+#include "support/session.h"
 
 namespace fq::test {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "support/fixture.h"
 #include "core/song_file.h"
 #include "shell/main_sequence.h"
+#include "support/fixture.h"
 
 namespace fq::test {
 namespace {

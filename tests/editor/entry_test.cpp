@@ -1,7 +1,8 @@
+#include "editor/entry.h"
+
 #include <string>
 #include <vector>
 
-#include "editor/entry.h"
 #include "editor/key_loop.h"
 #include "support/fixture.h"
 

@@ -1,6 +1,7 @@
+#include "editor/key_loop.h"
+
 #include <vector>
 
-#include "editor/key_loop.h"
 #include "support/fixture.h"
 
 namespace fq::test {

@@ -6,9 +6,9 @@
 #include "console/lp_printer.h"
 #include "editor/key_loop.h"
 #include "output/tab_output.h"
-#include "support/fixture.h"
 #include "output/viewer.h"
 #include "shell/main_sequence.h"
+#include "support/fixture.h"
 
 namespace fq::test {
 namespace {
@@ -128,7 +128,7 @@ TEST_F(Printing, SendsEachRowAs79CharactersAndCrLfWithoutFormFeeds) {
   EXPECT_EQ(con.QueuedKeys(), 1u);
 }
 
-TEST_F(Printing, PrintsEveryRowOfATextBeyond749Lines) {
+TEST_F(Printing, PrintsEveryRowOfALongText) {
   ASSERT_TRUE(Print(Lines(1500)));
   EXPECT_EQ(con.Printed, PrintedLines(1500));
 }

@@ -1,3 +1,5 @@
+#include "core/tab_text.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "output/tab_output.h"
 #include "support/fixture.h"
-#include "core/tab_text.h"
 #include "ui/window_stack.h"
 
 namespace fq::test {
@@ -332,8 +333,7 @@ std::vector<std::string> DirEntries(const TempDir& d) {
 // The Create menu stands open while the command runs, as it does when chosen from it.
 void OpenCreateMenu(Program& p) {
   const MenuDef& m = p.Win.MenuDefs[3];
-  ASSERT_TRUE(PushWindow(p, m.Kind, m.Selected, m.Width, m.Height, m.Left, m.Top, m.Count,
-                         m.Items.data(), m.Title));
+  ASSERT_TRUE(PushWindow(p, m));
   DrawWindowFrame(p, 0, 7);
 }
 

@@ -1,9 +1,10 @@
+#include "output/viewer.h"
+
 #include <cstdio>
 #include <string>
 
 #include "output/tab_output.h"
 #include "support/fixture.h"
-#include "output/viewer.h"
 #include "ui/window_stack.h"
 
 namespace fq::test {
@@ -174,7 +175,7 @@ TEST_F(Viewer, ShowsTheFirst78CharactersOfALongLine) {
   EXPECT_EQ(Row(4), std::string(80, ' '));
 }
 
-TEST_F(Viewer, ReachesEveryRowOfATextBeyond749Lines) {
+TEST_F(Viewer, ReachesEveryRowOfALongText) {
   RunEditor();
   ASSERT_TRUE(View(Lines(1200), {Key::End}));
   EXPECT_EQ(Row(2), Padded("line 1178", 80));
@@ -190,8 +191,7 @@ TEST_F(Viewer, EscAndEnterGiveBackTheScreenAsItWas) {
   RunEditor();
   // An open menu over the editor, in a colour of its own, with the cursor somewhere.
   const MenuDef& d = p.Win.MenuDefs[3];
-  ASSERT_TRUE(PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count,
-                         d.Items.data(), d.Title));
+  ASSERT_TRUE(PushWindow(p, d));
   DrawWindowFrame(p, 0, 7);
   con.Scr.SetColours(14, 5);
   con.Scr.GotoXY(33, 12);

@@ -1,11 +1,11 @@
-#include "commands/settings_file.h"
+#include "core/settings.h"
 
 #include <vector>
 
+#include "commands/settings_file.h"
+#include "shell/main_sequence.h"
 #include "support/fixture.h"
 #include "ui/message_box.h"
-#include "core/settings.h"
-#include "shell/main_sequence.h"
 
 namespace fq::test {
 namespace {
@@ -35,7 +35,7 @@ std::vector<std::uint8_t> FullFile() {
 
 TEST_F(Settings, WithoutAFileEveryDefaultHolds) {
   Start();
-  const Preferences d;
+  const Preferences& d = p.Prefs;
   EXPECT_EQ(p.Prefs.LineWidth, 78);
   EXPECT_EQ(p.Prefs.PageLength, 64);
   EXPECT_EQ(p.Prefs.StaffSpace, 1);

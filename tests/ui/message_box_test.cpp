@@ -39,8 +39,7 @@ void PaintPattern(Screen& s) {
 // A window standing where the Load File box stands, drawn as a dialogue would draw it.
 void OpenLoadFileWindow(Program& p) {
   const MenuDef& m = p.Win.MenuDefs[7];
-  ASSERT_TRUE(PushWindow(p, m.Kind, m.Selected, m.Width, m.Height, m.Left, m.Top, m.Count,
-                         m.Items.data(), m.Title));
+  ASSERT_TRUE(PushWindow(p, m));
   DrawWindowFrame(p, 0, 7);
   p.Scr().GotoXY(m.Left + 2, m.Top + 1);
   p.Scr().Write(m.Items[1].View().substr(0, m.Items[1].size() - 1));
@@ -116,8 +115,7 @@ TEST_P(MessageBox, OverTwoOpenWindowsOnAPattern) {
   PaintPattern(con.Scr);
   const ScreenCells bare = con.Scr.Cells();
   const MenuDef& file = p.Win.MenuDefs[1];
-  ASSERT_TRUE(PushWindow(p, file.Kind, file.Selected, file.Width, file.Height, file.Left, file.Top,
-                         file.Count, file.Items.data(), file.Title));
+  ASSERT_TRUE(PushWindow(p, file));
   DrawWindowFrame(p, 0, 7);
   OpenLoadFileWindow(p);
   OpenAndClose();

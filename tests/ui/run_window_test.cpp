@@ -1,8 +1,9 @@
+#include "ui/run_window.h"
+
 #include <random>
 #include <vector>
 
 #include "support/session.h"
-#include "ui/run_window.h"
 #include "ui/window_stack.h"
 
 namespace fq::test {
@@ -367,8 +368,7 @@ TEST(WindowEngine, AQuestionOverAMenuGivesBackTheMenu) {
 TEST_F(DirectWindow, AFullStackRefusesTheWindowAndEndsTheMenus) {
   for (std::uint8_t n : {1, 2, 3}) {
     const MenuDef& d = p.Win.MenuDefs[n];
-    ASSERT_TRUE(PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count,
-                           d.Items.data(), d.Title));
+    ASSERT_TRUE(PushWindow(p, d));
   }
   const auto before = con.Scr.Cells();
   Run(11);

@@ -1,7 +1,8 @@
+#include "ui/window_stack.h"
+
 #include <random>
 
 #include "support/fixture.h"
-#include "ui/window_stack.h"
 
 namespace fq::test {
 namespace {
@@ -10,8 +11,7 @@ using WindowStack = ProgramTest;
 
 void Push(Program& p, int n) {
   const MenuDef& d = p.Win.MenuDefs[n];
-  ASSERT_TRUE(PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count,
-                         d.Items.data(), d.Title));
+  ASSERT_TRUE(PushWindow(p, d));
   DrawWindowFrame(p, 0, 7);
 }
 
@@ -56,9 +56,11 @@ TEST_F(WindowStack, EveryWindowFitsAndAFourthIsRefused) {
   Push(p, 3);
   const auto before = con.Scr.Cells();
   const MenuDef& d = p.Win.MenuDefs[10];
-  EXPECT_FALSE(PushWindow(p, d.Kind, d.Selected, d.Width, d.Height, d.Left, d.Top, d.Count,
-                          d.Items.data(), d.Title));
-  EXPECT_FALSE(PushWindow(p, 1, 1, 30, 20, 1, 1, 1, d.Items.data(), d.Title));
+  EXPECT_FALSE(PushWindow(p, d));
+  MenuDef large = d;
+  large.Width = 30;
+  large.Height = 20;
+  EXPECT_FALSE(PushWindow(p, large));
   EXPECT_EQ(p.Win.WindowDepth, 3);
   EXPECT_EQ(con.Scr.Cells(), before);
 }
