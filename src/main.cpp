@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fretquill: %s\n", error.c_str());
     return 1;
   }
+  terminal->EnableMouse(line.Mouse);
   auto program = std::make_unique<fq::Program>(*terminal);
   terminal->SetHangupHandler([&program] { fq::WriteRescueFile(*program); });
   const int status = fq::RunProgram(*program, file ? &*file : nullptr);

@@ -35,8 +35,6 @@ constexpr std::uint8_t F(int n) {
   return n <= 10 ? static_cast<std::uint8_t>(F1 + n - 1) : static_cast<std::uint8_t>(F11 + n - 11);
 }
 constexpr std::uint8_t AltF = 33, AltO = 24, AltC = 46, AltX = 45;
-// F1, as the PC scan code.
-constexpr std::uint8_t F1 = 59;
 // Alt-1..Alt-9 are 120..128, Alt-0 is 129.
 constexpr std::uint8_t Alt1 = 120, Alt0 = 129;
 // What a function key or an unknown sequence reads as: an extended code nothing uses.

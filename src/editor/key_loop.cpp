@@ -1,5 +1,7 @@
 #include "editor/key_loop.h"
 
+#include <algorithm>
+
 #include "core/program.h"
 #include "editor/columns.h"
 #include "editor/entry.h"
@@ -131,7 +133,45 @@ void ExtendedKey(Program& p, std::uint8_t code) {
   }
 }
 
+// The wheel moves the view; the cursor stays on the screen, pushed along at its edge.
+void ScrollView(Program& p, int step) {
+  EditorState& ed = p.Ed;
+  constexpr int LastViewLeft = MaxCursorCol - (ViewWidth - 1);
+  const int view = std::clamp(ed.ViewLeft + step, 1, LastViewLeft);
+  if (view == ed.ViewLeft) return;
+  ed.ViewLeft = static_cast<std::uint16_t>(view);
+  ed.CursorCol =
+      static_cast<std::int16_t>(std::clamp<int>(ed.CursorCol, view, view + ViewWidth - 1));
+  ed.RequestStaffRedraw();
+}
+
 }  // namespace
+
+void EditorMouse(Program& p, const MouseEvent& m) {
+  EditorState& ed = p.Ed;
+  if (m.Button == MouseWheelUp || m.Button == MouseWheelDown) {
+    ScrollView(p, m.Button == MouseWheelUp ? -WheelColumns : WheelColumns);
+    return;
+  }
+  if (m.Button != 0 || !m.Press) return;
+  if (m.Row == 1) {
+    for (int b = 1; b <= p.Win.MenuBarCount; ++b) {
+      const MenuDef& d = p.Win.MenuDefs[b];
+      const int first = d.Left + 1;
+      if (m.Col >= first && m.Col < first + static_cast<int>(d.Title.size())) {
+        RunMenuBar(p, static_cast<std::uint8_t>(b));
+        return;
+      }
+    }
+    return;
+  }
+  // A staff cell: the cursor goes there, and the view stays as it is.
+  const int line = m.Row - 2;
+  if (line < 1 || line > p.Song.LineCount || m.Col < 4 || m.Col > 3 + ViewWidth) return;
+  if (line != ed.CursorLine) ed.RequestUnhighlight(ed.CursorLine);
+  ed.CursorLine = static_cast<std::int16_t>(line);
+  ed.CursorCol = static_cast<std::int16_t>(ed.ViewLeft + m.Col - 4);
+}
 
 void SelectTechnique(Program& p, std::uint8_t t) {
   if (p.Ed.TechniqueMode == t)
@@ -251,6 +291,10 @@ bool EditorStep(Program& p) {
   // The column marker goes before anything the key opens; the next highlight draws it again.
   p.Scr().SetCell(p.Ed.CursorCol - p.Ed.ViewLeft + 4, 2, {' ', p.Scr().Attr()});
   if (in.IsKey()) EditorKey(p, in.Key);
+  if (in.Kind == InputEvent::Type::Mouse) {
+    EditorMouse(p, in.Mouse);
+    ClampAndScroll(p);
+  }
   // A paste is typed as its keys.
   if (in.Kind == InputEvent::Type::Paste) p.Con.TypeOutPaste(in.Paste);
   return p.Ed.QuitFlag == 0;

@@ -24,5 +24,11 @@ bool EditorStep(Program& p);
 void EditorDraw(Program& p, bool keysWaiting);
 // What one key does in the editor.
 void EditorKey(Program& p, KeyPress key);
+// What a mouse report does in the editor: a click on a menu title opens that menu, one on
+// a staff cell puts the cursor there; the wheel moves the view. It never types.
+void EditorMouse(Program& p, const MouseEvent& m);
+
+constexpr int MouseWheelUp = 64, MouseWheelDown = 65;
+constexpr int WheelColumns = 3;
 
 }  // namespace fq
