@@ -56,10 +56,10 @@ constexpr std::string_view Synopsis =
     "       fretquill --help | --version\n";
 
 constexpr std::string_view About =
-    "A keyboard-driven guitar and bass tablature editor for the text terminal. FILE is a\n"
-    "song file (.FQS) to open; a name that does not exist starts an empty song under that\n"
-    "name. FILE in another folder: the program keeps its files (fquill.cfg, songs, TAB\n"
-    "text) in that folder.\n";
+    "A keyboard-driven guitar and bass tablature editor for the text terminal.\n"
+    "FILE is a song file (.FQS) to open; a name that does not exist starts an empty\n"
+    "song under that name. When FILE lies in another folder, the program keeps its\n"
+    "files (fquill.cfg, songs, TAB text) in that folder.\n";
 
 struct Parser {
   Parser(std::span<const std::string_view> args, std::string* error) : Args(args), Error(error) {}
