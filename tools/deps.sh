@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages FRETQUILL needs that are missing, with apt-get (as root, or
 # through sudo). The one list of packages; the README's commands and .ci/run use it.
-#   tools/deps.sh          what building the program needs
+#   tools/deps.sh          what building the program needs, playback through FluidSynth
+#                          and its General MIDI sound font included
 #   tools/deps.sh test     that and what the tests need
 #   tools/deps.sh ci       that and the benchmarks, the sanitizer and fuzzing tool chain, CUPS
 set -euo pipefail
 
-build=(cmake ninja-build g++)
-test=(pkg-config libgtest-dev libgmock-dev libvterm-dev tmux man-db dpkg-dev)
+build=(cmake ninja-build g++ pkg-config libfluidsynth-dev fluid-soundfont-gm)
+test=(libgtest-dev libgmock-dev libvterm-dev tmux man-db dpkg-dev)
 ci=(libbenchmark-dev clang libclang-rt-14-dev cups cups-client)
 
 case "${1:-build}" in

@@ -44,6 +44,15 @@ void Console::WaitForKey() {
   while (Input_.empty()) Fetch(true);
 }
 
+bool Console::WaitForKeyFor(int timeoutMs) {
+  if (!Input_.empty()) return true;
+  Fetch(false);
+  if (!Input_.empty()) return true;
+  Present();
+  FetchFor(timeoutMs);
+  return !Input_.empty();
+}
+
 InputEvent Console::ReadInput() {
   WaitForKey();
   InputEvent e = std::move(Input_.front());

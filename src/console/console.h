@@ -8,11 +8,12 @@
 #include "console/files.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "console/sound.h"
 
 namespace fq {
 
 // The platform as the program sees it: the text screen, the keyboard, the printer, the
-// files and the free-memory query. The terminal back-end and the in-memory back-end of
+// files, the sound and the free-memory query. The terminal back-end and the in-memory back-end of
 // the tests derive from it.
 class Console {
  public:
@@ -25,6 +26,9 @@ class Console {
   bool KeyPressed();
   // Blocks until a key is waiting and leaves it there. The screen is shown first.
   void WaitForKey();
+  // The same, but for at most timeoutMs (a play marker moves meanwhile): true when a key
+  // is waiting.
+  bool WaitForKeyFor(int timeoutMs);
   // Takes the next input whole, waiting for one if needed.
   InputEvent ReadInput();
   // The next input, left where it is; null when none is waiting or an extended key has
@@ -48,10 +52,18 @@ class Console {
   // Free memory in bytes.
   virtual std::uint64_t FreeMemory() = 0;
 
+  // Where songs are played.
+  virtual SoundSink& Sound() = 0;
+
  protected:
   // Moves keys that have arrived into Keys_. With block set, waits until at least one
   // key has arrived.
   virtual void Fetch(bool block) = 0;
+  // The same, waiting at most timeoutMs for a key to arrive.
+  virtual void FetchFor(int timeoutMs) {
+    (void)timeoutMs;
+    Fetch(false);
+  }
   // Shows the screen: called when the program waits for a key and none is queued.
   virtual void Present() {}
 

@@ -231,17 +231,17 @@ bool SgrMouse(std::string_view params, bool press, MouseEvent& m) {
 
 }  // namespace
 
-void KeyDecoder::Feed(std::string_view bytes, std::int64_t now_ms) {
-  Poll(now_ms);
+void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
+  Poll(nowMs);
   if (bytes.empty()) return;
   Pending_.append(bytes);
-  LastMs_ = now_ms;
+  LastMs_ = nowMs;
   Decode(false);
 }
 
-void KeyDecoder::Poll(std::int64_t now_ms) {
-  if (InPaste_ ? now_ms - LastMs_ >= PasteTimeoutMs
-               : !Pending_.empty() && now_ms - LastMs_ >= EscTimeoutMs)
+void KeyDecoder::Poll(std::int64_t nowMs) {
+  if (InPaste_ ? nowMs - LastMs_ >= PasteTimeoutMs
+               : !Pending_.empty() && nowMs - LastMs_ >= EscTimeoutMs)
     Flush();
 }
 
@@ -249,10 +249,10 @@ void KeyDecoder::Flush() {
   Decode(true);
 }
 
-int KeyDecoder::WaitMs(std::int64_t now_ms) const {
+int KeyDecoder::WaitMs(std::int64_t nowMs) const {
   if (!InPaste_ && Pending_.empty()) return -1;
   const int limit = InPaste_ ? PasteTimeoutMs : EscTimeoutMs;
-  return static_cast<int>(std::clamp<std::int64_t>(LastMs_ + limit - now_ms, 0, limit));
+  return static_cast<int>(std::clamp<std::int64_t>(LastMs_ + limit - nowMs, 0, limit));
 }
 
 std::vector<InputEvent> KeyDecoder::Take() {

@@ -29,13 +29,13 @@ class KeyDecoder {
   static constexpr int PasteTimeoutMs = 1000;
   static constexpr std::size_t MaxPasteBytes = std::size_t{4} << 20;
 
-  void Feed(std::string_view bytes, std::int64_t now_ms);
+  void Feed(std::string_view bytes, std::int64_t nowMs);
   // Settles waiting bytes whose time is up.
-  void Poll(std::int64_t now_ms);
+  void Poll(std::int64_t nowMs);
   // Settles waiting bytes now.
   void Flush();
   // Milliseconds until Poll would settle the waiting bytes; -1 when nothing waits.
-  int WaitMs(std::int64_t now_ms) const;
+  int WaitMs(std::int64_t nowMs) const;
 
   // The input decoded so far, handed over once.
   std::vector<InputEvent> Take();

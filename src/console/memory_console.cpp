@@ -1,6 +1,29 @@
 #include "console/memory_console.h"
 
+#include <algorithm>
+
 namespace fq {
+
+SoundError MemorySound::Play(const MidiSequence& seq, std::int64_t fromTick) {
+  Plays.push_back({seq, fromTick});
+  if (PlayError != SoundError::None) return PlayError;
+  Playing_ = true;
+  Bpm_ = seq.Bpm;
+  Tpq_ = std::max(1, seq.TicksPerQuarter);
+  Pos_ = static_cast<double>(fromTick);
+  End_ = Pos_;
+  for (const MidiEvent& e : seq.Events) End_ = std::max(End_, static_cast<double>(e.Tick));
+  return SoundError::None;
+}
+
+void MemorySound::Advance(int ms) {
+  if (!Playing_) return;
+  Pos_ += ms * Bpm_ * Tpq_ / 60000.0;
+  if (Pos_ >= End_) {
+    Pos_ = End_;
+    Playing_ = false;
+  }
+}
 
 int MemoryConsole::PrinterOpen() {
   Printed.clear();

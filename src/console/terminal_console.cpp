@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -35,6 +36,7 @@ termios SavedModes;
 volatile std::sig_atomic_t WinchSeen = 0;
 volatile std::sig_atomic_t StopSignal = 0;
 volatile std::sig_atomic_t DeferStop = 0;
+std::atomic<SoundSink*> ActiveSound{nullptr};  // its Stop is async-signal-safe
 bool InUse = false;
 std::terminate_handler PreviousTerminate = nullptr;
 
@@ -86,6 +88,10 @@ void Reraise(int sig) {
   raise(sig);
 }
 
+void StopSound() {
+  if (SoundSink* sound = ActiveSound.load()) sound->Stop();
+}
+
 void Wake() {
   int fd = WakeWrite.load();
   if (fd < 0) return;
@@ -95,12 +101,14 @@ void Wake() {
 }
 
 extern "C" void OnFatalSignal(int sig) {
+  if (sig == SIGQUIT) StopSound();
   RestoreTerminal();
   Reraise(sig);
 }
 
 extern "C" void OnStopSignal(int sig) {
   int saved_errno = errno;
+  StopSound();
   if (DeferStop && StopSignal == 0) {
     StopSignal = sig;
     Wake();
@@ -181,7 +189,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* error) {
   return OpenFd(fd, error);
 }
 
-std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string* error) {
+std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string* error,
+                                                         std::unique_ptr<SoundSink> sound) {
   termios modes{};
   int pipe_fds[2];
   if (InUse) {
@@ -211,8 +220,10 @@ std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string
     if (tcsetattr(tty_fd, TCSANOW, &raw) == 0) {
       InUse = true;
       TtyFd = tty_fd;
-      std::unique_ptr<TerminalConsole> console(new TerminalConsole(tty_fd));
+      if (!sound) sound = std::make_unique<SynthSound>();
+      std::unique_ptr<TerminalConsole> console(new TerminalConsole(tty_fd, std::move(sound)));
       console->WakeRead_ = pipe_fds[0];
+      ActiveSound = console->Sound_.get();
       console->Write(EnterModes);
       console->UpdateSize(false);
       return console;
@@ -228,6 +239,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::OpenFd(int tty_fd, std::string
 }
 
 TerminalConsole::~TerminalConsole() {
+  ActiveSound = nullptr;
+  Sound_->Stop();
   RestoreTerminal();
   RemoveHandlers();
   int wake = WakeWrite.exchange(-1);
@@ -341,9 +354,17 @@ void TerminalConsole::WaitForInput(int timeout_ms) {
 }
 
 void TerminalConsole::Fetch(bool block) {
+  FetchWithin(block ? -1 : 0);
+}
+
+void TerminalConsole::FetchFor(int timeoutMs) {
+  FetchWithin(std::max(timeoutMs, 0));
+}
+
+void TerminalConsole::FetchWithin(int timeoutMs) {
   if (Stopping_) {
     // The hang-up handler is running: a wait for a key must still end.
-    if (block) QueueInput(InputEvent::Of(CharKey(Key::Esc)));
+    if (timeoutMs < 0) QueueInput(InputEvent::Of(CharKey(Key::Esc)));
     return;
   }
   // The mouse mode follows EnableMouse from the first look for input on, so a terminal
@@ -352,25 +373,34 @@ void TerminalConsole::Fetch(bool block) {
     Write(Mouse_ ? MouseOn : MouseOff);
     MouseShown_ = Mouse_;
   }
+  const std::int64_t deadline = NowMs() + timeoutMs;
   for (;;) {
     if (StopSignal) Stop(StopSignal);
     if (WinchSeen) {
       WinchSeen = 0;
-      UpdateSize(block);
+      UpdateSize(timeoutMs != 0);
     }
     ReadTerminal();
-    Decoder_.Poll(NowMs());
+    const std::int64_t now = NowMs();
+    Decoder_.Poll(now);
     // Input while the notice shows is dropped: the user cannot see what it does.
     std::vector<InputEvent> events = Decoder_.Take();
     if (!Small_)
       for (InputEvent& e : events) QueueInput(std::move(e));
-    if (!block || !Input_.empty()) return;
-    WaitForInput(Decoder_.WaitMs(NowMs()));
+    if (timeoutMs == 0 || !Input_.empty()) return;
+    int wait = Decoder_.WaitMs(now);
+    if (timeoutMs > 0) {
+      const std::int64_t left = deadline - now;
+      if (left <= 0) return;
+      wait = wait < 0 ? static_cast<int>(left) : std::min<int>(wait, static_cast<int>(left));
+    }
+    WaitForInput(wait);
   }
 }
 
 void TerminalConsole::Stop(int sig) {
   Stopping_ = true;
+  Sound_->Stop();
   if (Hangup_) Hangup_();
   Restore();
   Reraise(sig);

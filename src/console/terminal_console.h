@@ -10,26 +10,30 @@
 #include "console/key_decoder.h"
 #include "console/lp_printer.h"
 #include "console/renderer.h"
+#include "console/synth_sound.h"
 
 namespace fq {
 
 // The console on a real terminal: raw keyboard input from /dev/tty through the key
 // decoder, the screen drawn with the renderer on the alternate screen, the printer
-// through the spooler. Only one can be open at a time, since signal handlers restore
-// the terminal it holds.
+// through the spooler, songs played through FluidSynth. Only one can be open at a time, since
+// signal handlers restore the terminal it holds.
 //
 // Signals: SIGHUP, SIGTERM and SIGINT end the program with the terminal restored; with a
 // hang-up handler set they are taken at the next key test (see SetHangupHandler).
 // SIGQUIT and the fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restore the
 // terminal at once and take their default action. SIGPIPE is ignored, so a printer that
-// goes away reads as a write error. SIGWINCH follows the terminal's size.
+// goes away reads as a write error. SIGWINCH follows the terminal's size. SIGHUP, SIGTERM,
+// SIGINT and SIGQUIT stop playback in the handler itself, before anything else is done.
 class TerminalConsole : public Console {
  public:
   // Takes over the terminal, or returns null with a one-line reason in *error. Standard
   // output that is not a terminal fails before anything is touched.
   static std::unique_ptr<TerminalConsole> Open(std::string* error);
-  // The same on tty_fd, an open terminal it takes over (closed on failure too).
-  static std::unique_ptr<TerminalConsole> OpenFd(int ttyFd, std::string* error);
+  // The same on tty_fd, an open terminal it takes over (closed on failure too), playing
+  // through sound (FluidSynth when null).
+  static std::unique_ptr<TerminalConsole> OpenFd(int ttyFd, std::string* error,
+                                                 std::unique_ptr<SoundSink> sound = nullptr);
 
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -69,15 +73,20 @@ class TerminalConsole : public Console {
   // The system's available memory: MemAvailable of /proc/meminfo, else sysinfo().
   std::uint64_t FreeMemory() override;
 
+  SoundSink& Sound() override { return *Sound_; }
+
  protected:
   void Fetch(bool block) override;
+  void FetchFor(int timeoutMs) override;
 
  private:
-  explicit TerminalConsole(int fd) : Fd_(fd) {}
+  TerminalConsole(int fd, std::unique_ptr<SoundSink> sound) : Fd_(fd), Sound_(std::move(sound)) {}
 
   void Write(std::string_view bytes);
   void ReadTerminal();
   void WaitForInput(int timeoutMs);
+  // Takes what has arrived; waits up to timeoutMs for a key (-1: as long as it takes).
+  void FetchWithin(int timeoutMs);
   void UpdateSize(bool waiting);
   [[noreturn]] void Stop(int sig);
 
@@ -86,6 +95,7 @@ class TerminalConsole : public Console {
   KeyDecoder Decoder_;
   Renderer Renderer_;
   LpPrinter Printer_;
+  std::unique_ptr<SoundSink> Sound_;
   std::function<void()> Hangup_;
   std::uint64_t BytesWritten_ = 0;
   int Cols_ = 0;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -137,6 +138,52 @@ TEST(TerminalConsole, ShowsTheScreenReadsKeysAndWaitsOutASmallTerminal) {
   console->Present();
   show();
   ExpectShown(vt, s, "after the resize");
+}
+
+// A sink whose Stop only notes that it came, as a signal handler may.
+class StopNoting : public SoundSink {
+ public:
+  std::atomic<int>* Stops;
+  explicit StopNoting(std::atomic<int>* stops) : Stops(stops) {}
+  SoundError Play(const MidiSequence&, std::int64_t) override { return SoundError::None; }
+  void Stop() override { ++*Stops; }
+  void SetTempo(double) override {}
+  double Tempo() const override { return 120; }
+  std::int64_t Position() const override { return 0; }
+  bool Playing() const override { return *Stops == 0; }
+};
+
+TEST(TerminalConsole, TimedWaitEndsAtAKeyOrAtItsTime) {
+  Pty pty(80, 25);
+  std::string error;
+  auto console = TerminalConsole::OpenFd(dup(pty.Slave), &error);
+  ASSERT_NE(console, nullptr) << error;
+  EXPECT_FALSE(console->WaitForKeyFor(20));
+  pty.Type("a");
+  EXPECT_TRUE(console->WaitForKeyFor(10000));
+  EXPECT_EQ(console->ReadKey(), 'a');
+  // A lone Esc is still told from the start of a sequence while the wait runs.
+  pty.Type("\x1b");
+  EXPECT_TRUE(console->WaitForKeyFor(10000));
+  EXPECT_EQ(console->ReadKey(), Key::Esc);
+}
+
+TEST(TerminalConsole, AHangUpStopsPlaybackInTheHandler) {
+  for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
+    Pty pty(80, 25);
+    std::atomic<int> stops{0};
+    std::string error;
+    auto console =
+        TerminalConsole::OpenFd(dup(pty.Slave), &error, std::make_unique<StopNoting>(&stops));
+    ASSERT_NE(console, nullptr) << error;
+    EXPECT_TRUE(console->Sound().Playing());
+    // With a hang-up handler the program goes on to its next key test; the sound has
+    // stopped before that.
+    console->SetHangupHandler([] {});
+    raise(sig);
+    EXPECT_EQ(stops, 1) << sig;
+    EXPECT_FALSE(console->Sound().Playing());
+  }
 }
 
 struct Ending {
