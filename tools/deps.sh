@@ -4,12 +4,13 @@
 #   tools/deps.sh          what building the program needs, playback through FluidSynth
 #                          and its General MIDI sound font included
 #   tools/deps.sh test     that and what the tests need
-#   tools/deps.sh ci       that and the benchmarks, the sanitizer and fuzzing tool chain, CUPS
+#   tools/deps.sh ci       that and the benchmarks, the sanitizer and fuzzing tool chain
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libfluidsynth-dev fluid-soundfont-gm)
-test=(libgtest-dev libgmock-dev libvterm-dev tmux man-db dpkg-dev)
-ci=(libbenchmark-dev clang libclang-rt-14-dev cups cups-client)
+# man-db, dpkg-dev and file for the install check; CUPS for the printing journey.
+test=(libgtest-dev libgmock-dev libvterm-dev tmux man-db dpkg-dev file cups cups-client)
+ci=(libbenchmark-dev clang libclang-rt-14-dev)
 
 case "${1:-build}" in
   build) wanted=("${build[@]}") ;;
