@@ -61,6 +61,24 @@ constexpr std::string_view About =
     "song under that name. When FILE lies in another folder, the program keeps its\n"
     "files (fquill.cfg, songs, TAB text) in that folder.\n";
 
+// Text from the command line in quotes, as a fault shows it: a control byte as \xNN, so the
+// fault stays one line and shows what was typed.
+std::string Quoted(std::string_view text) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::string out = "'";
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) {
+      out += "\\x";
+      out += Hex[b >> 4];
+      out += Hex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
 struct Parser {
   Parser(std::span<const std::string_view> args, std::string* error) : Args(args), Error(error) {}
 
@@ -89,7 +107,7 @@ struct Parser {
         else if (value == "musicxml")
           Line.Format = ExportFormat::MusicXml;
         else
-          return Fail("unknown export format '" + std::string(value) + "' (tab, midi or musicxml)");
+          return Fail("unknown export format " + Quoted(value) + " (tab, midi or musicxml)");
         return true;
       case Opt::Output:
         if (value.empty()) return Fail("-o needs a file name (- for standard output)");
@@ -120,7 +138,7 @@ struct Parser {
   }
 
   static std::string TempoFault(std::string_view value) {
-    return "--tempo '" + std::string(value) + "': beats per minute, a whole number from 1 to " +
+    return "--tempo " + Quoted(value) + ": beats per minute, a whole number from 1 to " +
            std::to_string(MaxTempo);
   }
 
@@ -143,8 +161,8 @@ struct Parser {
       }
     }
     if (matches == 0 || name.empty())
-      return Fail("unrecognized option '--" + std::string(name) + "'");
-    if (matches > 1) return Fail("option '--" + std::string(name) + "' is ambiguous");
+      return Fail("unrecognized option " + Quoted("--" + std::string(name)));
+    if (matches > 1) return Fail("option " + Quoted("--" + std::string(name)) + " is ambiguous");
     const std::string full = "--" + std::string(found->Name);
     if (!found->TakesValue) {
       if (eq != std::string_view::npos) return Fail("option '" + full + "' takes no value");
@@ -167,7 +185,7 @@ struct Parser {
         if (i + 1 >= Args.size()) return Fail("option '-o' needs a value");
         return Apply(Opt::Output, Args[++i]);
       } else {
-        return Fail(std::string("invalid option -- '") + c + "'");
+        return Fail("invalid option -- " + Quoted(std::string_view(&c, 1)));
       }
     }
     return true;
@@ -256,7 +274,7 @@ std::string OptionsRoff() {
 }
 
 int ReadStartFile(std::string_view file, bool mustExist, StartFile* out, std::string* error) {
-  const std::string quoted = "'" + std::string(file) + "'";
+  const std::string quoted = Quoted(file);
   const std::size_t slash = file.rfind('/');
   const std::string_view base = slash == std::string_view::npos ? file : file.substr(slash + 1);
   FileSystem files;
@@ -339,7 +357,8 @@ int ExportSong(const CommandLine& line, std::string* standardOutput, std::string
   const std::string target = line.Output.empty() ? TabFileName(p->SongName()) : line.Output;
   FileSystem& files = line.Output.empty() ? con.Files : here;
   if (int e = files.WriteFileAtomic(target, text.data(), text.size()))
-    return Fault(error, 1, "cannot write '" + files.PathOf(target) + "': " + std::strerror(e));
+    return Fault(error, 1,
+                 "cannot write " + Quoted(files.PathOf(target)) + ": " + std::strerror(e));
   return 0;
 }
 

@@ -98,6 +98,14 @@ TEST(CommandLineParse, SaysWhatIsWrongInOneLine) {
        "--tempo '99999999999': beats per minute, a whole number from 1 to 999"},
       {{"--tempo=fast"}, "--tempo 'fast': beats per minute, a whole number from 1 to 999"},
       {{"--tempo="}, "--tempo '': beats per minute, a whole number from 1 to 999"},
+      // What was typed shows in the fault, its control bytes escaped, so the fault stays
+      // one line.
+      {{"--he\nlp"}, "unrecognized option '--he\\x0alp'"},
+      {{"--export=t\x1b"
+        "ab",
+        "S"},
+       "unknown export format 't\\x1bab' (tab, midi or musicxml)"},
+      {{"-\t"}, "invalid option -- '\\x09'"},
       // A fault goes before a help asked for after it.
       {{"--bogus", "--help"}, "unrecognized option '--bogus'"},
   };
