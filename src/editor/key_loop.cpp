@@ -149,11 +149,11 @@ void ScrollView(Program& p, int step) {
 
 void EditorMouse(Program& p, const MouseEvent& m) {
   EditorState& ed = p.Ed;
-  if (m.Button == MouseWheelUp || m.Button == MouseWheelDown) {
-    ScrollView(p, m.Button == MouseWheelUp ? -WheelColumns : WheelColumns);
+  if (m.Button == MouseButton::WheelUp || m.Button == MouseButton::WheelDown) {
+    ScrollView(p, m.Button == MouseButton::WheelUp ? -WheelColumns : WheelColumns);
     return;
   }
-  if (m.Button != 0 || !m.Press) return;
+  if (m.Button != MouseButton::Left || !m.Press || m.Motion) return;
   if (m.Row == 1) {
     for (int b = 1; b <= p.Win.MenuBarCount; ++b) {
       const MenuDef& d = p.Win.MenuDefs[b];

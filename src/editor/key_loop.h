@@ -28,7 +28,7 @@ void EditorKey(Program& p, KeyPress key);
 // a staff cell puts the cursor there; the wheel moves the view. It never types.
 void EditorMouse(Program& p, const MouseEvent& m);
 
-constexpr int MouseWheelUp = 64, MouseWheelDown = 65;
+// Columns the view moves by for one step of the mouse wheel.
 constexpr int WheelColumns = 3;
 
 }  // namespace fq

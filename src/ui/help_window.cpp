@@ -83,10 +83,10 @@ void ShowKeyHelp(Program& p) {
     const InputEvent in = p.Con.ReadInput();
     if (in.Kind == InputEvent::Type::Mouse) {
       const MouseEvent& m = in.Mouse;
-      if (m.Button == 64) first -= WheelStep;
-      if (m.Button == 65) first += WheelStep;
+      if (m.Button == MouseButton::WheelUp) first -= WheelStep;
+      if (m.Button == MouseButton::WheelDown) first += WheelStep;
       const bool inside = m.Col >= Left && m.Col <= Right && m.Row >= Top && m.Row <= Bottom;
-      if (m.Button == 0 && m.Press && !inside) break;
+      if (m.Button == MouseButton::Left && m.Press && !m.Motion && !inside) break;
     } else if (in.IsKey()) {
       const KeyPress k = in.Key;
       if (k.Is(Key::Esc)) break;

@@ -73,7 +73,7 @@ struct Running {
     if (!next || next->Kind != InputEvent::Type::Mouse) return P.Con.ReadKey();
     const MouseEvent m = P.Con.ReadInput().Mouse;
     Pointer.Taken = true;
-    if (m.Button != 0 || !m.Press) return Key::Extended;
+    if (m.Button != MouseButton::Left || !m.Press || m.Motion) return Key::Extended;
     const OpenWindow& w = W();
     const bool inCols = m.Col > w.Left && m.Col < w.Left + w.Width - 1;
     Pointer.Outside =

@@ -78,28 +78,34 @@ TEST_F(EditorMouseTest, ClicksElsewhereAndOtherButtonsDoNothing) {
     EXPECT_EQ(p.Ed.CursorLine, line);
     EXPECT_EQ(p.Win.WindowDepth, 0);
   }
+  // A move with the button held, where the terminal reports moves.
+  MouseEvent drag{30, 5, MouseButton::Left, true, 0};
+  drag.Motion = true;
+  con.PushInput(InputEvent::Of(drag));
+  Continue();
+  EXPECT_EQ(p.Ed.CursorCol, col);
   EXPECT_EQ(Grid(), grid) << "the mouse never types into the staff";
 }
 
 TEST_F(EditorMouseTest, TheWheelMovesTheViewByThreeColumnsAndTakesTheCursorAlong) {
   RunEditor();
-  Mouse(30, 8, MouseWheelDown);
+  Mouse(30, 8, MouseButton::WheelDown);
   EXPECT_EQ(p.Ed.ViewLeft, 4);
   EXPECT_EQ(p.Ed.CursorCol, 4) << "the cursor is pushed along at the left edge";
   EXPECT_EQ(Row(2, 4, 4), "V");
-  Mouse(30, 8, MouseWheelDown);
-  Mouse(30, 8, MouseWheelUp);
+  Mouse(30, 8, MouseButton::WheelDown);
+  Mouse(30, 8, MouseButton::WheelUp);
   EXPECT_EQ(p.Ed.ViewLeft, 4);
   EXPECT_EQ(p.Ed.CursorCol, 7) << "the cursor stays where it is while it is in view";
-  Mouse(30, 8, MouseWheelUp);
-  Mouse(30, 8, MouseWheelUp);
+  Mouse(30, 8, MouseButton::WheelUp);
+  Mouse(30, 8, MouseButton::WheelUp);
   EXPECT_EQ(p.Ed.ViewLeft, 1);
   EXPECT_EQ(p.Ed.CursorCol, 7);
   // At the end of the staff the view stops at its last screen.
   Ext(Key::End);
   p.Ed.ViewLeft = 2919;
   p.Ed.CursorCol = 2994;
-  Mouse(30, 8, MouseWheelDown);
+  Mouse(30, 8, MouseButton::WheelDown);
   EXPECT_EQ(p.Ed.ViewLeft, 2920);
   EXPECT_EQ(p.Ed.CursorCol, 2994);
 }
