@@ -8,8 +8,10 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libfluidsynth-dev fluid-soundfont-gm)
-# man-db, dpkg-dev and file for the install check; CUPS for the printing journey.
-test=(libgtest-dev libgmock-dev libvterm-dev tmux man-db dpkg-dev file cups cups-client)
+# man-db, dpkg-dev and file for the install check; CUPS for the printing journey; the
+# programs that read the MIDI and MusicXML files back.
+test=(libgtest-dev libgmock-dev libvterm-dev tmux man-db dpkg-dev file cups cups-client
+      python3-mido fluidsynth timidity libxml2-utils musescore3)
 ci=(libbenchmark-dev clang libclang-rt-14-dev)
 
 case "${1:-build}" in
