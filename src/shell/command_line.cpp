@@ -9,10 +9,13 @@
 #include "console/files.h"
 #include "console/headless_console.h"
 #include "core/key_table.h"
+#include "core/midi_file.h"
+#include "core/musicxml.h"
 #include "core/program.h"
 #include "core/settings.h"
 #include "core/song_file.h"
 #include "core/tab_text.h"
+#include "core/timing.h"
 
 #ifndef FQ_VERSION
 #define FQ_VERSION "1.0"
@@ -23,7 +26,6 @@ namespace {
 
 constexpr int NamePlaces = 12;
 constexpr int HelpWidth = 79;
-constexpr int MaxTempo = 999;
 
 enum class Opt : std::uint8_t { Export, Output, Tempo, NoMouse, Help, Version };
 
@@ -41,10 +43,13 @@ constexpr LongOption LongOptions[] = {
 constexpr KeyEntry OptionEntries[] = {
     {"--export=FORMAT",
      "write FILE as FORMAT without opening the editor: tab (the TAB text, with the "
-     "preferences of fquill.cfg, byte for byte as Create > Create writes it), midi or "
-     "musicxml; it goes beside FILE under the name Create gives it, unless -o says otherwise"},
+     "preferences of fquill.cfg, byte for byte as Create > Create writes it), midi (a "
+     "Standard MIDI File) or musicxml; it goes beside FILE as NAME.TAB, NAME.MID or "
+     "NAME.MUSICXML, unless -o says otherwise"},
     {"-o OUT, --output=OUT", "with --export: write to OUT; - is standard output"},
-    {"--tempo=BPM", "the tempo of playback and of MIDI and MusicXML export, beats per minute"},
+    {"--tempo=BPM",
+     "the tempo of the MIDI and MusicXML export, 20 to 400 beats per minute (120 unless "
+     "given); a beat is three columns"},
     {"--no-mouse", "leave the mouse to the terminal: no clicks, no wheel"},
     {"-h, --help", "show this help and the keys, then exit"},
     {"--version", "show the version, then exit"},
@@ -117,10 +122,10 @@ struct Parser {
       case Opt::Tempo: {
         int bpm = 0;
         for (char c : value) {
-          if (c < '0' || c > '9' || bpm > MaxTempo) return Fail(TempoFault(value));
+          if (c < '0' || c > '9' || bpm > MaxBpm) return Fail(TempoFault(value));
           bpm = bpm * 10 + (c - '0');
         }
-        if (value.empty() || bpm < 1 || bpm > MaxTempo) return Fail(TempoFault(value));
+        if (value.empty() || bpm < MinBpm || bpm > MaxBpm) return Fail(TempoFault(value));
         Line.Tempo = bpm;
         return true;
       }
@@ -138,8 +143,9 @@ struct Parser {
   }
 
   static std::string TempoFault(std::string_view value) {
-    return "--tempo " + Quoted(value) + ": beats per minute, a whole number from 1 to " +
-           std::to_string(MaxTempo);
+    return "--tempo " + Quoted(value) + ": beats per minute, a whole number from " +
+           std::to_string(static_cast<int>(MinBpm)) + " to " +
+           std::to_string(static_cast<int>(MaxBpm));
   }
 
   // "--name", "--name=value" or "--name value"; a unique abbreviation of name will do.
@@ -326,11 +332,6 @@ void OpenStartFile(Program& p, const StartFile& file) {
 }
 
 int ExportSong(const CommandLine& line, std::string* standardOutput, std::string* error) {
-  if (line.Format == ExportFormat::Midi || line.Format == ExportFormat::MusicXml)
-    return Fault(error, 1,
-                 std::string("--export=") +
-                     (line.Format == ExportFormat::Midi ? "midi" : "musicxml") +
-                     ": this format is not built yet");
   StartFile file;
   if (int status = ReadStartFile(line.File, true, &file, error)) return status;
 
@@ -343,20 +344,41 @@ int ExportSong(const CommandLine& line, std::string* standardOutput, std::string
     ApplySettingsBytes(*p, *settings);
   OpenStartFile(*p, file);
 
-  std::string text;
+  // The TAB file's name rule, with the format's own extension.
+  const std::string tabName = TabFileName(p->SongName());
+  const std::string stem = tabName.substr(0, tabName.size() - 4);
+  Tempo tempo;
+  if (line.Tempo > 0) tempo.Bpm = line.Tempo;
+  std::string bytes;
+  std::string name;
   try {
-    text = BuildTabText(*p);
+    switch (line.Format) {
+      case ExportFormat::Tab:
+        bytes = BuildTabText(*p);
+        name = tabName;
+        break;
+      case ExportFormat::Midi: {
+        const auto midi = ExportMidi(p->Song, tempo, stem);
+        bytes.assign(midi.begin(), midi.end());
+        name = stem + ".MID";
+        break;
+      }
+      case ExportFormat::MusicXml:
+        bytes = ExportMusicXml(p->Song, tempo, stem);
+        name = stem + ".MUSICXML";
+        break;
+    }
   } catch (const std::bad_alloc&) {
-    return Fault(error, 1, "not enough memory for the TAB text");
+    return Fault(error, 1, "not enough memory for the export");
   }
   if (line.Output == "-") {
-    if (standardOutput) *standardOutput = std::move(text);
+    if (standardOutput) *standardOutput = std::move(bytes);
     return 0;
   }
   FileSystem here;
-  const std::string target = line.Output.empty() ? TabFileName(p->SongName()) : line.Output;
+  const std::string target = line.Output.empty() ? name : line.Output;
   FileSystem& files = line.Output.empty() ? con.Files : here;
-  if (int e = files.WriteFileAtomic(target, text.data(), text.size()))
+  if (int e = files.WriteFileAtomic(target, bytes.data(), bytes.size()))
     return Fault(error, 1,
                  "cannot write " + Quoted(files.PathOf(target)) + ": " + std::strerror(e));
   return 0;

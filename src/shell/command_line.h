@@ -24,7 +24,7 @@ struct CommandLine {
   // -o: a path, "-" for standard output; empty: beside the song, named as Create names it.
   std::string Output;
   bool Mouse = true;
-  // --tempo in beats per minute; 0 when not given.
+  // --tempo in beats per minute (20 to 400); 0 when not given.
   int Tempo = 0;
 };
 

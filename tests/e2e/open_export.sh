@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # fretquill SONG.FQS opens a song under its name (an empty one when it does not exist yet);
 # --export=tab writes exactly the bytes Create > Create writes for the same song and
-# settings, to a file and to standard output.
+# settings, to a file and to standard output; --export=midi and musicxml write their files.
 set -euo pipefail
 source "$(dirname "$0")/lib/tmux.bash"
 export LC_ALL=C.UTF-8
@@ -73,6 +73,18 @@ grep -q '^e:3--5--7--|5--7--|' CREATED.TAB || e2e_fail "the TAB lacks the riff"
 # Staff lines end in CR LF: 40 characters and the CR.
 wide=$(grep -E '^ ?[A-Ga-g][#b]?:' CREATED.TAB | awk 'length > 41')
 [ -z "$wide" ] || e2e_fail "staff lines wider than 40: $wide"
+
+# MIDI and MusicXML beside the song, and to standard output.
+"$bin" --export=midi SONG.FQS </dev/null
+[ "$(head -c 4 SONG.MID)" = MThd ] || e2e_fail "SONG.MID is not a MIDI file"
+"$bin" --export=midi --tempo=90 -o - SONG.FQS </dev/null >slow.mid
+[ "$(head -c 4 slow.mid)" = MThd ] && ! cmp -s SONG.MID slow.mid ||
+  e2e_fail "the MIDI file at 90 beats per minute"
+"$bin" --export=musicxml SONG.FQS </dev/null
+grep -q '<score-partwise' SONG.MUSICXML || e2e_fail "SONG.MUSICXML is not MusicXML"
+if command -v xmllint >/dev/null; then
+  xmllint --noout SONG.MUSICXML || e2e_fail "SONG.MUSICXML is not well-formed"
+fi
 
 # Opening the saved song: its name on row 1 and the riff on the staff.
 cd - >/dev/null

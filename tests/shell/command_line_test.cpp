@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/midi_file.h"
+#include "core/musicxml.h"
 #include "core/settings.h"
 #include "core/song_file.h"
+#include "core/timing.h"
 #include "support/fixture.h"
 
 namespace fq::test {
@@ -33,6 +36,8 @@ TEST(CommandLineParse, TakesTheFormsOfTheUsage) {
       {{"song.fqs"}, Action::Edit, "song.fqs", ExportFormat::Tab, "", true, 0},
       {{"--no-mouse", "S"}, Action::Edit, "S", ExportFormat::Tab, "", false, 0},
       {{"--tempo=120"}, Action::Edit, "", ExportFormat::Tab, "", true, 120},
+      {{"--tempo=20"}, Action::Edit, "", ExportFormat::Tab, "", true, 20},
+      {{"--tempo=400"}, Action::Edit, "", ExportFormat::Tab, "", true, 400},
       {{"--tempo", "90", "S"}, Action::Edit, "S", ExportFormat::Tab, "", true, 90},
       {{"--tem=80", "--no"}, Action::Edit, "", ExportFormat::Tab, "", false, 80},
       {{"--export=tab", "-o", "-", "S"}, Action::Export, "S", ExportFormat::Tab, "-", true, 0},
@@ -92,12 +97,12 @@ TEST(CommandLineParse, SaysWhatIsWrongInOneLine) {
       {{"-o", "x", "S"}, "-o goes with --export"},
       {{"--export=tab", "-o", "", "S"}, "-o needs a file name (- for standard output)"},
       {{"a", "b"}, "one FILE at most"},
-      {{"--tempo=0"}, "--tempo '0': beats per minute, a whole number from 1 to 999"},
-      {{"--tempo=1000"}, "--tempo '1000': beats per minute, a whole number from 1 to 999"},
+      {{"--tempo=19"}, "--tempo '19': beats per minute, a whole number from 20 to 400"},
+      {{"--tempo=401"}, "--tempo '401': beats per minute, a whole number from 20 to 400"},
       {{"--tempo=99999999999"},
-       "--tempo '99999999999': beats per minute, a whole number from 1 to 999"},
-      {{"--tempo=fast"}, "--tempo 'fast': beats per minute, a whole number from 1 to 999"},
-      {{"--tempo="}, "--tempo '': beats per minute, a whole number from 1 to 999"},
+       "--tempo '99999999999': beats per minute, a whole number from 20 to 400"},
+      {{"--tempo=fast"}, "--tempo 'fast': beats per minute, a whole number from 20 to 400"},
+      {{"--tempo="}, "--tempo '': beats per minute, a whole number from 20 to 400"},
       // What was typed shows in the fault, its control bytes escaped, so the fault stays
       // one line.
       {{"--he\nlp"}, "unrecognized option '--he\\x0alp'"},
@@ -304,10 +309,10 @@ TEST_F(StartFileTest, ExportFaultsGiveTheirStatus) {
     std::string Error;
   };
   const Case cases[] = {
-      {ExportFormat::Midi, dir.File("SONG.FQS"), "", 1,
-       "--export=midi: this format is not built yet"},
-      {ExportFormat::MusicXml, dir.File("SONG.FQS"), "-", 1,
-       "--export=musicxml: this format is not built yet"},
+      {ExportFormat::Midi, dir.File("GONE.FQS"), "-", 2,
+       "cannot read '" + dir.File("GONE.FQS") + "': No such file or directory"},
+      {ExportFormat::MusicXml, dir.File("NOTES.TXT"), "", 1,
+       "'" + dir.File("NOTES.TXT") + "' is not a song file"},
       {ExportFormat::Tab, dir.File("GONE.FQS"), "", 2,
        "cannot read '" + dir.File("GONE.FQS") + "': No such file or directory"},
       {ExportFormat::Tab, dir.File("NOTES.TXT"), "", 1,
@@ -328,6 +333,50 @@ TEST_F(StartFileTest, ExportFaultsGiveTheirStatus) {
     EXPECT_TRUE(out.empty());
   }
   EXPECT_FALSE(dir.Exists("SONG.TAB"));
+}
+
+// MIDI and MusicXML: the core's writers on the song of the file, at the tempo of --tempo,
+// beside the song under the TAB file's name rule or where -o says.
+TEST_F(StartFileTest, ExportWritesMidiAndMusicXmlAtTheTempoGiven) {
+  dir.Write("SONG.FQS", SongBytes());
+  MemoryConsole mc;
+  auto song = std::make_unique<Program>(mc);
+  ASSERT_TRUE(TakeSongFile(*song, SongBytes()));
+  struct Case {
+    ExportFormat Format;
+    int Tempo;
+    std::string Name;
+    std::string Want;
+  };
+  const auto midi = [&](double bpm) {
+    const auto b = ExportMidi(song->Song, Tempo{DefaultStepsPerBeat, bpm}, "SONG");
+    return std::string(b.begin(), b.end());
+  };
+  const Case cases[] = {
+      {ExportFormat::Midi, 0, "SONG.MID", midi(DefaultBpm)},
+      {ExportFormat::Midi, 90, "SONG.MID", midi(90)},
+      {ExportFormat::MusicXml, 0, "SONG.MUSICXML", ExportMusicXml(song->Song, Tempo{}, "SONG")},
+      {ExportFormat::MusicXml, 200, "SONG.MUSICXML",
+       ExportMusicXml(song->Song, Tempo{DefaultStepsPerBeat, 200}, "SONG")},
+  };
+  EXPECT_NE(midi(90), midi(DefaultBpm));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name + " " + std::to_string(c.Tempo));
+    CommandLine line;
+    line.Do = Action::Export;
+    line.Format = c.Format;
+    line.File = dir.File("SONG.FQS");
+    line.Tempo = c.Tempo;
+    std::string out, error;
+    ASSERT_EQ(ExportSong(line, &out, &error), 0) << error;
+    EXPECT_EQ(dir.Read(c.Name), Bytes(c.Want.begin(), c.Want.end()));
+    line.Output = "-";
+    ASSERT_EQ(ExportSong(line, &out, &error), 0) << error;
+    EXPECT_EQ(out, c.Want);
+  }
+  const Bytes written = dir.Read("SONG.MID");
+  ASSERT_GE(written.size(), 4u);
+  EXPECT_EQ(std::string(written.begin(), written.begin() + 4), "MThd");
 }
 
 }  // namespace
