@@ -54,8 +54,7 @@ status=$(e2e_wait_exit)
 [ "$(flag mouse_sgr_flag)" = 0 ] || e2e_fail "the mouse is still reported after the exit"
 
 # --no-mouse: no reports asked for, and a click does nothing.
-e2e_tmux kill-server 2>/dev/null || true
-rm -f "$E2E_STATUS_FILE"
+e2e_new_server
 e2e_start "$bin" --no-mouse
 sleep 0.3
 [ "$(flag mouse_sgr_flag)" = 0 ] || e2e_fail "--no-mouse still asks for mouse reports"

@@ -57,8 +57,7 @@ sleep 0.3
 e2e_keys M-x
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "exit status $status"
-e2e_tmux kill-server 2>/dev/null || true
-rm -f "$E2E_STATUS_FILE"
+e2e_new_server
 
 # The export: the same bytes, to a file, to standard output, and under Create's name.
 cd "$E2E_DIR"

@@ -32,6 +32,14 @@ e2e_start() {
   e2e_wait_for "File:"
 }
 
+# Ends the tmux server before a second e2e_start, on a socket of its own: a new server on
+# the old socket can meet the old one still shutting down, which then takes it along.
+e2e_new_server() {
+  e2e_tmux kill-server 2>/dev/null || true
+  E2E_SOCKET="$E2E_SOCKET-n"
+  rm -f "$E2E_STATUS_FILE"
+}
+
 e2e_screen() { e2e_tmux capture-pane -p; }
 
 e2e_keys() { e2e_tmux send-keys "$@"; }
