@@ -16,14 +16,14 @@ std::unique_ptr<fq::Song> FullSong() {
   auto s = std::make_unique<fq::Song>();
   s->LineCount = fq::MaxLines;
   s->SongLength = fq::MaxColumns;
-  constexpr std::uint8_t layout[fq::MaxLines] = {0, 5,  12, 18, 25, 15, 22, 0,
+  constexpr std::uint8_t Layout[fq::MaxLines] = {0, 5,  12, 18, 25, 15, 22, 0,
                                                  5, 12, 18, 25, 15, 22, 18, 25};
   const std::string_view marks[] = {"5--",  "12-", "5~-", "5/7", "5b(7)", "!12!", "x--",
                                     "l(5)", "{5}", "5h7", "---", "r(3)",  "0--",  "7\\5"};
   const std::string_view words = "Am  G  C  la la la  ";
   std::mt19937 rng(1);
   for (int line = 1; line <= fq::MaxLines; ++line) {
-    s->LineTuning[line] = layout[line - 1];
+    s->LineTuning[line] = Layout[line - 1];
     s->FillLine(line);
     for (int col = 1; col <= fq::MaxColumns;) {
       if (!s->IsStringLine(line)) {

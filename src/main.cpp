@@ -22,8 +22,10 @@ int main(int argc, char** argv) {
   }
   terminal->EnableMouse(line.Mouse);
   auto program = std::make_unique<fq::Program>(*terminal);
-  terminal->SetHangupHandler([&program] { fq::WriteRescueFile(*program); });
+  fq::RescueWriter rescue(*program);
+  terminal->SetRescue(&fq::RescueWriter::Run, &rescue);
   const int status = fq::RunProgram(*program, file ? &*file : nullptr);
+  terminal->SetRescue(nullptr, nullptr);
   terminal->PrintAfterRestore(fq::ExitScreenText(*program));
   return status;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/free_memory.h"
+
 namespace fq {
 
 SoundError MemorySound::Play(const MidiSequence& seq, std::int64_t fromTick) {
@@ -26,6 +28,7 @@ void MemorySound::Advance(int ms) {
 }
 
 int MemoryConsole::PrinterOpen() {
+  if (Spooler) return Spooler->Open();
   Printed.clear();
   PrinterWrites = 0;
   PrinterIsOpen = PrinterOpenError == 0;
@@ -33,6 +36,7 @@ int MemoryConsole::PrinterOpen() {
 }
 
 int MemoryConsole::PrinterWrite(std::string_view bytes) {
+  if (Spooler) return Spooler->Write(bytes);
   if (!PrinterIsOpen) return PrinterOpenError ? PrinterOpenError : 5;
   ++PrinterWrites;
   if (PrinterFailAtWrite != 0 && PrinterWrites >= PrinterFailAtWrite) return 5;
@@ -41,8 +45,17 @@ int MemoryConsole::PrinterWrite(std::string_view bytes) {
 }
 
 int MemoryConsole::PrinterClose() {
+  if (Spooler) return Spooler->Close();
   PrinterIsOpen = false;
   return 0;
+}
+
+}  // namespace fq
+
+namespace fq {
+
+std::uint64_t MemoryConsole::FreeMemory() {
+  return RealFreeMemory ? FreeMemoryNow() : FreeBytes;
 }
 
 }  // namespace fq

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/lp_printer.h"
 
 namespace fq {
 
@@ -94,13 +95,17 @@ class MemoryConsole : public Console {
   bool PrinterIsOpen = false;
 
   std::uint64_t FreeBytes = 1ull << 30;
+  // The system's own answer (FreeMemoryNow) instead of FreeBytes.
+  bool RealFreeMemory = false;
+  // The system's print spooler behind the printer calls instead of the recording printer.
+  LpPrinter* Spooler = nullptr;
 
   MemorySound Audio;
 
   int PrinterOpen() override;
   int PrinterWrite(std::string_view bytes) override;
   int PrinterClose() override;
-  std::uint64_t FreeMemory() override { return FreeBytes; }
+  std::uint64_t FreeMemory() override;
   SoundSink& Sound() override { return Audio; }
 
  protected:

@@ -245,6 +245,12 @@ int FindShift(const Cell* shown, const Cell* want, int first, const int* changes
 
 }  // namespace
 
+void Renderer::SetRows(int rows) {
+  Rows_ = std::clamp(rows, 1, ScreenRows);
+  RowSet_ = AllRows & (((1u << Rows_) - 1) << 1);
+  Invalidate();
+}
+
 int Renderer::MoveCost(int col, int row) const {
   if (row == Pen_.Row && col == Pen_.Col) return 0;
   int best = CupCost(col, row);
@@ -491,7 +497,7 @@ void Renderer::SendRows(const Cells& want, std::uint32_t rows, int lastRow, std:
 
 void Renderer::Render(const Cells& cells, int cursorCol, int cursorRow, std::string& out) {
   cursorCol = std::clamp(cursorCol, 1, ScreenCols);
-  cursorRow = std::clamp(cursorRow, 1, ScreenRows);
+  cursorRow = std::clamp(cursorRow, 1, Rows_);
   // The cells as they show: the blink bit dropped, byte 0 the blank it looks like. A row
   // that is byte for byte what the terminal shows is that already.
   int blanked = 0;
@@ -525,14 +531,14 @@ void Renderer::Render(const Cells& cells, int cursorCol, int cursorRow, std::str
     Last_.fill(Blank);
     Pen_ = Pen{Grey, 0, 0};
     Full_ = false;
-    SendRows(Want_, AllRows, cursorRow, out);
+    SendRows(Want_, AllRows & RowSet_, cursorRow, out);
   } else if (blanked >= ClearWorthCells) {
     // The changes, or a clear and the cells that are not blank: the shorter is sent. The
     // clear costs a byte for each of those cells at least.
     const Pen start = Pen_;
     const int startShift = LastShift_;
     FrameTries_[0].clear();
-    SendRows(Want_, dirty, cursorRow, FrameTries_[0]);
+    SendRows(Want_, dirty & RowSet_, cursorRow, FrameTries_[0]);
     const auto least = static_cast<std::size_t>(
         std::count_if(Want_.begin(), Want_.end(), [](Cell c) { return !Same(c, Blank); }));
     if (FrameTries_[0].size() <= least) {
@@ -544,7 +550,7 @@ void Renderer::Render(const Cells& cells, int cursorCol, int cursorRow, std::str
       LastShift_ = startShift;
       FrameTries_[1].clear();
       ClearScreen(FrameTries_[1]);
-      SendRows(Want_, AllRows, cursorRow, FrameTries_[1]);
+      SendRows(Want_, AllRows & RowSet_, cursorRow, FrameTries_[1]);
       if (FrameTries_[0].size() <= FrameTries_[1].size()) {
         out += FrameTries_[0];
         Pen_ = changesEnd;
@@ -554,14 +560,14 @@ void Renderer::Render(const Cells& cells, int cursorCol, int cursorRow, std::str
       }
     }
   } else {
-    SendRows(Want_, dirty, cursorRow, out);
+    SendRows(Want_, dirty & RowSet_, cursorRow, out);
   }
   MoveTo(cursorCol, cursorRow, out);
 }
 
 void Renderer::SmallNotice(int cols, int rows, std::string& out) {
   std::string now = "This one is " + std::to_string(cols) + " x " + std::to_string(rows) + ".";
-  const std::string_view lines[] = {"FRETQUILL needs a terminal", "of at least 80 x 25.", now};
+  const std::string_view lines[] = {"FRETQUILL needs a terminal", "of at least 80 x 24.", now};
   constexpr int Count = 3;
   out += "\x1b[0m\x1b[?25l\x1b[2J";
   int top = std::max(1, (rows - Count) / 2 + 1);

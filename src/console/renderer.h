@@ -26,9 +26,15 @@ class Renderer {
  public:
   using Cells = std::array<Cell, ScreenCols * ScreenRows>;
 
+  // The program's screens never write row 25, so a terminal of 24 rows is enough: rows
+  // beyond the terminal's are left out.
+  static constexpr int RowsNeeded = ScreenRows - 1;
+
   // Forgets what the terminal shows: the next frame clears it (black) and draws every
   // cell that is not blank.
   void Invalidate() { Full_ = true; }
+  // The rows the terminal has (at most 25 are drawn); the next frame draws them all.
+  void SetRows(int rows);
 
   // Appends to out the bytes that turn the last frame into this one and put the terminal
   // cursor at column cursorCol, row cursorRow (from 1).
@@ -37,7 +43,7 @@ class Renderer {
     Render(screen.Cells(), screen.WhereX(), screen.WhereY(), out);
   }
 
-  // The notice shown instead of the screen while the terminal is smaller than 80 x 25,
+  // The notice shown instead of the screen while the terminal is smaller than 80 x 24,
   // centred in a terminal of cols x rows. It leaves the terminal in an unknown state, so
   // the renderer is invalidated.
   void SmallNotice(int cols, int rows, std::string& out);
@@ -71,7 +77,9 @@ class Renderer {
   Cells Last_{};
   Pen Pen_;
   bool Full_ = true;
-  int LastShift_ = 0;  // the shift the last shifted row took, tried first on the next
+  int LastShift_ = 0;           // the shift the last shifted row took, tried first on the next
+  int Rows_ = ScreenRows;       // rows drawn
+  std::uint32_t RowSet_ = ~0u;  // and as the bits of a row set
   // Room to try two ways of sending a row or a frame.
   Cells Want_{};
   Row SpareRow_{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/cp437.h"
 #include "core/program.h"
 
 namespace fq {
@@ -135,11 +136,18 @@ class TabBuilder {
       const bool stringLine = Song_.IsStringLine(line);
       const bool endWithBar = stringLine && Prefs_.EndWithBar == 1;
       TabText_.append(LabelOf(Song_.LineTuning[line]).substr(3 - LabelWidth_));
-      const std::size_t from = TabText_.size();
-      const auto* cells = reinterpret_cast<const char*>(Song_.Line(line) + (SystemStart_ - 1));
-      TabText_.append(cells, static_cast<std::size_t>(SystemWidth_));
-      std::replace(TabText_.begin() + static_cast<std::ptrdiff_t>(from), TabText_.end(),
-                   static_cast<char>(SystemBreakChar), endWithBar ? '|' : ' ');
+      // The cells leave as UTF-8 through the glyph table, so a byte below 32 is its glyph
+      // and never a control byte in the file or at the printer.
+      const std::uint8_t* cells = Song_.Line(line) + (SystemStart_ - 1);
+      for (int i = 0; i < SystemWidth_; ++i) {
+        const std::uint8_t c = cells[i];
+        if (c == SystemBreakChar)
+          TabText_.push_back(endWithBar ? '|' : ' ');
+        else if (c >= ' ' && c < 0x7F)
+          TabText_.push_back(static_cast<char>(c));
+        else
+          TabText_.append(Cp437Utf8(c));
+      }
       if (endWithBar && (SystemWidth_ == 0 || TabText_.back() != '|')) TabText_.push_back('|');
       TabText_.append("\r\n");
       ++LinesOnPage_;
@@ -171,7 +179,7 @@ std::string TabFileName(std::string_view songName) {
 }
 
 std::string BuildTabText(const Program& p) {
-  return TabBuilder(p).Build(TabFileName(p.SongName()));
+  return TabBuilder(p).Build(Cp437ToUtf8(TabFileName(p.SongName())));
 }
 
 }  // namespace fq

@@ -394,7 +394,7 @@ TEST(Renderer, SmallNoticeIsCentred) {
     return t;
   };
   EXPECT_EQ(rowText(9), std::string(17, ' ') + "FRETQUILL needs a terminal" + std::string(17, ' '));
-  EXPECT_EQ(rowText(10), std::string(20, ' ') + "of at least 80 x 25." + std::string(20, ' '));
+  EXPECT_EQ(rowText(10), std::string(20, ' ') + "of at least 80 x 24." + std::string(20, ' '));
   EXPECT_EQ(rowText(11), std::string(20, ' ') + "This one is 60 x 20." + std::string(20, ' '));
 }
 

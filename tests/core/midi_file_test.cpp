@@ -63,15 +63,15 @@ struct ReadBack {
 class MidiReadBack : public ::testing::Test {
  protected:
   void SetUp() override {
-    Python_ = PythonWith("mido");
-    if (Python_.empty()) GTEST_SKIP() << "python3 with mido is not installed";
+    Python = PythonWith("mido");
+    if (Python.empty()) GTEST_SKIP() << "python3 with mido is not installed";
   }
 
   ReadBack Read(const std::vector<std::uint8_t>& bytes) {
-    const std::string path = Dir_.File("song.mid");
+    const std::string path = Dir.File("song.mid");
     WriteBytes(path, bytes);
     std::string out;
-    const int rc = RunCommand(Python_ + " " FQ_TESTS_DIR "/core/read_midi.py " + path, &out);
+    const int rc = RunCommand(Python + " " FQ_TESTS_DIR "/core/read_midi.py " + path, &out);
     EXPECT_EQ(rc, 0) << out;
     ReadBack r;
     std::istringstream in(out);
@@ -97,8 +97,8 @@ class MidiReadBack : public ::testing::Test {
     return r;
   }
 
-  TempDir Dir_;
-  std::string Python_;
+  TempDir Dir;
+  std::string Python;
 };
 
 // A guitar riff: three notes on the low E, a bar, then a chord of G and A strings with a
@@ -207,12 +207,12 @@ TEST_F(MidiReadBack, ReleaseSlideAndWhammyAsPitchBends) {
 
 class MidiLayouts : public ProgramTest {
  protected:
-  std::string Python_ = PythonWith("mido");
+  std::string Python = PythonWith("mido");
 };
 
 // Guitar and bass each play their own General MIDI program; the tempo is the one given.
 TEST_F(MidiLayouts, GuitarAndBassAtAnotherTempo) {
-  if (Python_.empty()) GTEST_SKIP() << "python3 with mido is not installed";
+  if (Python.empty()) GTEST_SKIP() << "python3 with mido is not installed";
   Start();
   NewSong(p, 4);
   p.Song.At(9, 1) = '0';   // guitar low E
@@ -221,7 +221,7 @@ TEST_F(MidiLayouts, GuitarAndBassAtAnotherTempo) {
   const std::string path = dir.File("gb.mid");
   WriteBytes(path, ExportMidi(p.Song, {4, 90}));
   std::string out;
-  ASSERT_EQ(RunCommand(Python_ + " " FQ_TESTS_DIR "/core/read_midi.py " + path, &out), 0) << out;
+  ASSERT_EQ(RunCommand(Python + " " FQ_TESTS_DIR "/core/read_midi.py " + path, &out), 0) << out;
   EXPECT_THAT(out, ::testing::HasSubstr("division 480\ntracks 11\n"));
   EXPECT_THAT(out, ::testing::HasSubstr("0 0 set_tempo 666667\n"));
   for (int track = 1; track <= 6; ++track)

@@ -297,13 +297,13 @@ class NotationProgram : public ::testing::Test {
 
   // The score mscore3 makes of the song.
   std::string Convert(const Song& song) {
-    const std::string in = Dir_.File("song.musicxml"), out = Dir_.File("song.mscx");
+    const std::string in = Dir.File("song.musicxml"), out = Dir.File("song.mscx");
     const std::string xml = ExportMusicXml(song, {}, "Riff");
     WriteBytes(in, std::vector<std::uint8_t>(xml.begin(), xml.end()));
     std::string log;
     const int rc = RunCommand(
-        "cd " + Dir_.Path() + " && QT_QPA_PLATFORM=offscreen HOME=" + Dir_.Path() +
-            " XDG_RUNTIME_DIR=" + Dir_.Path() + " timeout 120 mscore3 -o " + out + " " + in,
+        "cd " + Dir.Path() + " && QT_QPA_PLATFORM=offscreen HOME=" + Dir.Path() +
+            " XDG_RUNTIME_DIR=" + Dir.Path() + " timeout 120 mscore3 -o " + out + " " + in,
         &log);
     EXPECT_EQ(rc, 0) << log;
     EXPECT_THAT(log, Not(HasSubstr("Error"))) << log;
@@ -311,7 +311,7 @@ class NotationProgram : public ::testing::Test {
     return ReadText(out);
   }
 
-  TempDir Dir_;
+  TempDir Dir;
 };
 
 std::vector<std::string> All(const std::string& text, const std::string& pattern) {

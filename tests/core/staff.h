@@ -9,11 +9,14 @@
 
 namespace fq::test {
 
-// Tuning indices of the labels the tests use.
+// Tuning indices of the labels the tests use, named as the labels read (lower case is the
+// higher octave).
+// NOLINTBEGIN(readability-identifier-naming)
 namespace Label {
 constexpr std::uint8_t Text = 0, e = 5, eb = 6, d = 8, c = 11, B = 12, Bb = 13, A = 15, Ab = 16,
                        G = 18, Gb = 19, E = 22, Eb = 23, D = 25, Db = 26;
 }
+// NOLINTEND(readability-identifier-naming)
 
 // A song laid line by line from the top: a tuning and the cells from column 1 ('Z' stands
 // for the system-break mark); every other cell holds the line's filler. The song is as
@@ -42,19 +45,19 @@ inline std::unique_ptr<Song> Staff(
 inline std::unique_ptr<Song> Guitar(std::initializer_list<std::string_view> strings,
                                     std::string_view words = "", std::string_view lyric = "") {
   using namespace Label;
-  constexpr std::uint8_t tunings[6] = {e, B, G, D, A, E};
+  constexpr std::uint8_t Tunings[6] = {e, B, G, D, A, E};
   std::string_view cells[6] = {};
   int i = 0;
   for (auto s : strings) cells[i++] = s;
   return Staff({{Text, ""},
                 {Text, ""},
                 {Text, words},
-                {tunings[0], cells[0]},
-                {tunings[1], cells[1]},
-                {tunings[2], cells[2]},
-                {tunings[3], cells[3]},
-                {tunings[4], cells[4]},
-                {tunings[5], cells[5]},
+                {Tunings[0], cells[0]},
+                {Tunings[1], cells[1]},
+                {Tunings[2], cells[2]},
+                {Tunings[3], cells[3]},
+                {Tunings[4], cells[4]},
+                {Tunings[5], cells[5]},
                 {Text, lyric}});
 }
 

@@ -316,7 +316,7 @@ TEST(Groups, TextLinesAreWordsAboveAndLyricsBelow) {
 
 // Every byte on every line, never out of bounds and always a sane timeline.
 TEST(Steps, AnyCellsMakeASaneTimeline) {
-  constexpr std::string_view marks = "0123b(~/\\!'x|-";
+  constexpr std::string_view Marks = "0123b(~/\\!'x|-";
   std::uint32_t seed = 7;
   auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xff; };
   for (int round = 0; round < 50; ++round) {
@@ -327,7 +327,7 @@ TEST(Steps, AnyCellsMakeASaneTimeline) {
       s.LineTuning[line] = static_cast<std::uint8_t>(next() % TuningCount);
       for (int col = 1; col <= MaxColumns; ++col)
         s.At(line, col) =
-            static_cast<std::uint8_t>(round % 2 ? next() : marks[next() % marks.size()]);
+            static_cast<std::uint8_t>(round % 2 ? next() : Marks[next() % Marks.size()]);
     }
     const Timing t = BuildTiming(s);
     for (const auto& str : t.Strings) {

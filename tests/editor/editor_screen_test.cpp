@@ -83,10 +83,16 @@ TEST_F(EditorScreen, StatusRowMarksSystemWidthsAndTheThumb) {
     std::string Number;
     int Thumb;
   } cases[] = {
-      {75, 78, "  75!", 2},    {150, 78, " 150!", 4}, {151, 78, " 151 ", 4},
-      {2995, 78, "2995 ", 79}, {7, 10, "   7!", 1},   {1, 78, "   1 ", 1},
+      {75, 78, "  75!", 2},
+      {150, 78, " 150!", 4},
+      {151, 78, " 151 ", 4},
+      {2995, 78, "2995 ", 79},
+      {7, 10, "   7!", 1},
+      {1, 78, "   1 ", 1},
       // A width below 10 cannot come from the settings file; it counts as 10.
-      {7, 3, "   7!", 1},     {14, 3, "  14!", 1},   {8, 3, "   8 ", 1},
+      {7, 3, "   7!", 1},
+      {14, 3, "  14!", 1},
+      {8, 3, "   8 ", 1},
   };
   for (const auto& c : cases) {
     p.Ed.CursorCol = c.Col;
