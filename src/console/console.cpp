@@ -65,6 +65,11 @@ InputEvent Console::ReadInput() {
   return e;
 }
 
+const InputEvent* Console::PeekInput() {
+  if (Input_.empty()) Fetch(false);
+  return Input_.empty() || HalfRead_ ? nullptr : &Input_.front();
+}
+
 std::uint8_t Console::ReadKey() {
   WaitForKey();
   if (Input_.front().Kind == InputEvent::Type::Paste) {

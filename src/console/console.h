@@ -31,6 +31,9 @@ class Console {
   bool WaitForKeyFor(int timeoutMs);
   // Takes the next input whole, waiting for one if needed.
   InputEvent ReadInput();
+  // The next input, left where it is; null when none is waiting or an extended key has
+  // been half read. Never blocks.
+  const InputEvent* PeekInput();
   // Takes the next key byte, waiting for one if needed: an extended key gives 0, then its
   // code. A mouse report reads as the extended key Key::Unknown; a paste as the keys its
   // text would have been typed as (its first 64 KiB). Only the places that read single

@@ -140,6 +140,11 @@ bool FileSystem::IsRegularFile(std::string_view name) const {
   return S_ISREG(st.st_mode);
 }
 
+bool FileSystem::Exists(std::string_view name) const {
+  struct stat st {};
+  return !name.empty() && ::stat(PathOf(name).c_str(), &st) == 0;
+}
+
 int FileSystem::Injected(int& slot) {
   int e = slot;
   slot = 0;

@@ -37,6 +37,8 @@ class FileSystem {
 
   // True when name is an existing regular file (a directory does not count).
   bool IsRegularFile(std::string_view name) const;
+  // True when name exists as any kind of file, directories included.
+  bool Exists(std::string_view name) const;
 
   // The file's first limit bytes (the whole of a smaller one), or nothing when it cannot be
   // opened or read. The limit keeps a huge file from filling memory.

@@ -66,6 +66,11 @@ constexpr KeyPress ExtendedKey(std::uint8_t code, std::uint8_t mods = 0) {
   return {0, code, mods};
 }
 
+// The buttons of a mouse report.
+namespace MouseButton {
+constexpr int Left = 0, Middle = 1, Right = 2, WheelUp = 64, WheelDown = 65;
+}
+
 // A mouse report: the cell (counted from 1), the button (0 left, 1 middle, 2 right,
 // 64 wheel up, 65 wheel down, 66/67 wheel left/right), and whether it was pressed or let
 // go. Motion is a move with the button held (only when the terminal reports moves).

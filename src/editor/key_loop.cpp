@@ -1,11 +1,14 @@
 #include "editor/key_loop.h"
 
+#include <algorithm>
+
 #include "core/program.h"
 #include "editor/columns.h"
 #include "editor/entry.h"
 #include "editor/history_keys.h"
 #include "editor/playback.h"
 #include "editor/screen_draw.h"
+#include "ui/help_window.h"
 #include "ui/menu_bar.h"
 #include "ui/preference_items.h"
 #include "ui/run_window.h"
@@ -121,6 +124,9 @@ void ExtendedKey(Program& p, std::uint8_t code) {
     case Key::AltC:
       RunMenuBar(p, 3);
       break;
+    case Key::F1:
+      ShowKeyHelp(p);
+      break;
     case Key::AltX:
       if (ed.SavedFlag == 1 || AskYes(p, UnsavedQuestion)) ed.QuitFlag = 1;
       break;
@@ -136,7 +142,45 @@ void ExtendedKey(Program& p, std::uint8_t code) {
   }
 }
 
+// The wheel moves the view; the cursor stays on the screen, pushed along at its edge.
+void ScrollView(Program& p, int step) {
+  EditorState& ed = p.Ed;
+  constexpr int LastViewLeft = MaxCursorCol - (ViewWidth - 1);
+  const int view = std::clamp(ed.ViewLeft + step, 1, LastViewLeft);
+  if (view == ed.ViewLeft) return;
+  ed.ViewLeft = static_cast<std::uint16_t>(view);
+  ed.CursorCol =
+      static_cast<std::int16_t>(std::clamp<int>(ed.CursorCol, view, view + ViewWidth - 1));
+  ed.RequestStaffRedraw();
+}
+
 }  // namespace
+
+void EditorMouse(Program& p, const MouseEvent& m) {
+  EditorState& ed = p.Ed;
+  if (m.Button == MouseButton::WheelUp || m.Button == MouseButton::WheelDown) {
+    ScrollView(p, m.Button == MouseButton::WheelUp ? -WheelColumns : WheelColumns);
+    return;
+  }
+  if (m.Button != MouseButton::Left || !m.Press || m.Motion) return;
+  if (m.Row == 1) {
+    for (int b = 1; b <= p.Win.MenuBarCount; ++b) {
+      const MenuDef& d = p.Win.MenuDefs[b];
+      const int first = d.Left + 1;
+      if (m.Col >= first && m.Col < first + static_cast<int>(d.Title.size())) {
+        RunMenuBar(p, static_cast<std::uint8_t>(b));
+        return;
+      }
+    }
+    return;
+  }
+  // A staff cell: the cursor goes there, and the view stays as it is.
+  const int line = m.Row - 2;
+  if (line < 1 || line > p.Song.LineCount || m.Col < 4 || m.Col > 3 + ViewWidth) return;
+  if (line != ed.CursorLine) ed.RequestUnhighlight(ed.CursorLine);
+  ed.CursorLine = static_cast<std::int16_t>(line);
+  ed.CursorCol = static_cast<std::int16_t>(ed.ViewLeft + m.Col - 4);
+}
 
 void SelectTechnique(Program& p, std::uint8_t t) {
   if (p.Ed.TechniqueMode == t)
@@ -271,6 +315,10 @@ bool EditorStep(Program& p) {
   // The column marker goes before anything the key opens; the next highlight draws it again.
   p.Scr().SetCell(p.Ed.CursorCol - p.Ed.ViewLeft + 4, 2, {' ', p.Scr().Attr()});
   if (in.IsKey()) EditorKey(p, in.Key);
+  if (in.Kind == InputEvent::Type::Mouse) {
+    EditorMouse(p, in.Mouse);
+    ClampAndScroll(p);
+  }
   // A paste is typed as its keys.
   if (in.Kind == InputEvent::Type::Paste) p.Con.TypeOutPaste(in.Paste);
   return p.Ed.QuitFlag == 0;

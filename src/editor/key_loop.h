@@ -24,5 +24,11 @@ bool EditorStep(Program& p);
 void EditorDraw(Program& p, bool keysWaiting);
 // What one key does in the editor, recorded in the history when it changes the staff.
 void EditorKey(Program& p, KeyPress key);
+// What a mouse report does in the editor: a click on a menu title opens that menu, one on
+// a staff cell puts the cursor there; the wheel moves the view. It never types.
+void EditorMouse(Program& p, const MouseEvent& m);
+
+// Columns the view moves by for one step of the mouse wheel.
+constexpr int WheelColumns = 3;
 
 }  // namespace fq

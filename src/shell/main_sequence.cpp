@@ -8,6 +8,7 @@
 #include "core/program.h"
 #include "editor/key_loop.h"
 #include "editor/screen_draw.h"
+#include "shell/command_line.h"
 #include "ui/window_tables.h"
 
 namespace fq {
@@ -104,11 +105,18 @@ std::string ExitScreenText(Program& p) {
   return text;
 }
 
-int RunProgram(Program& p) {
+int RunProgram(Program& p, const StartFile* file) {
   StartUp(p);
+  if (file) p.Con.Files.Dir = file->Dir;
   SetUpEditor(p);
-  do EditorPass(p);
-  while (p.Ed.QuitFlag != 1);
+  if (file) {
+    // The song's own cursor and view, not the editor's entry ones.
+    EditorEnter(p);
+    OpenStartFile(p, *file);
+    while (EditorStep(p)) {
+    }
+  }
+  while (p.Ed.QuitFlag != 1) EditorPass(p);
   ShowExitScreen(p);
   return 0;
 }

@@ -56,9 +56,31 @@ struct Running {
     s.GotoXY(1, 1);
   }
 
+  // A mouse report met where a key is read: taken whole, never read as a key. A left
+  // click lands on an item of the window, elsewhere in it, or outside it.
+  struct Click {
+    bool Taken = false;
+    int Item = 0;
+    bool Outside = false;
+  };
+  Click Pointer;
+
+  // The next key byte; a mouse report is taken instead and told in Pointer.
   std::uint8_t WaitKey() {
     P.Con.WaitForKey();
-    return P.Con.ReadKey();
+    Pointer = {};
+    const InputEvent* next = P.Con.PeekInput();
+    if (!next || next->Kind != InputEvent::Type::Mouse) return P.Con.ReadKey();
+    const MouseEvent m = P.Con.ReadInput().Mouse;
+    Pointer.Taken = true;
+    if (m.Button != MouseButton::Left || !m.Press || m.Motion) return Key::Extended;
+    const OpenWindow& w = W();
+    const bool inCols = m.Col > w.Left && m.Col < w.Left + w.Width - 1;
+    Pointer.Outside =
+        m.Col < w.Left || m.Col >= w.Left + w.Width || m.Row < w.Top || m.Row >= w.Top + w.Height;
+    for (int i = 1; i <= w.Count; ++i)
+      if (inCols && m.Row == ItemRow(i)) Pointer.Item = i;
+    return Key::Extended;
   }
 
   int Wrap(int r) {
@@ -84,6 +106,19 @@ void Running::MenuLoop() {
     int r = W().Selected;
     DrawHighlighted(r);
     const std::uint8_t key = WaitKey();
+    if (Pointer.Taken) {
+      // A click outside closes the window as Esc; one on an item chooses it.
+      if (Pointer.Outside) P.Win.MenuState = MenuStateExit;
+      if (Pointer.Item > 0) {
+        DrawNormal(r);
+        r = Pointer.Item;
+        DrawHighlighted(r);
+        Choose(N, static_cast<std::uint8_t>(r), Input);
+        DrawNormal(r);
+        W().Selected = static_cast<std::uint8_t>(r);
+      }
+      continue;
+    }
     if (key == Key::Esc) P.Win.MenuState = MenuStateExit;
     if (key == Key::Enter) Choose(N, static_cast<std::uint8_t>(r), Input);
     for (int i = 1; i <= W().Count; ++i) {
@@ -146,6 +181,10 @@ void Running::InputLoop() {
     s.Write(Input);
     s.GotoXY(x + pos - 1, y);
     const std::uint8_t key = WaitKey();
+    if (Pointer.Taken) {
+      if (Pointer.Outside) P.Win.MenuState = MenuStateReopen;
+      continue;
+    }
     if (key >= 32) {
       if (firstKey) {
         Input = std::string(static_cast<std::size_t>(w), ' ');
@@ -188,6 +227,15 @@ void Running::ListLoop() {
     int r = W().Selected;
     DrawHighlighted(r);
     const std::uint8_t key = WaitKey();
+    if (Pointer.Taken) {
+      // A click on a slot selects it; Enter still takes the list.
+      if (Pointer.Outside) P.Win.MenuState = MenuStateExit;
+      if (Pointer.Item > 0) {
+        DrawNormal(r);
+        W().Selected = static_cast<std::uint8_t>(Pointer.Item);
+      }
+      continue;
+    }
     const auto item = static_cast<std::uint8_t>(r);
     if (key == Key::Esc) P.Win.MenuState = MenuStateExit;
     if (key == '+') Choose(ListNextChoice, item, Input);
@@ -212,7 +260,7 @@ void RunWindow(Program& p, std::uint8_t n) {
     p.Win.MenuState = MenuStateExit;
     return;
   }
-  Running run{p, n, p.Win.WindowDepth, {}, {}};
+  Running run{p, n, p.Win.WindowDepth, {}, {}, {}};
   run.TakeHotLetters();
   OpenWindow& w = run.W();
   Screen& s = p.Scr();

@@ -79,8 +79,7 @@ status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "exit status $status"
 
 # Start again in the same directory: the Create menu shows 100.
-rm -f "$E2E_STATUS_FILE"
-e2e_tmux kill-server 2>/dev/null || true
+e2e_new_server
 e2e_start "$1"
 e2e_keys M-c
 wait_row 6 25 "Line Width:  100"

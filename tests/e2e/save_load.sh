@@ -46,8 +46,7 @@ status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "exit status $status"
 
 # Start again: an empty staff, then File > Load riff.
-rm -f "$E2E_STATUS_FILE"
-e2e_tmux kill-server 2>/dev/null || true
+e2e_new_server
 e2e_start "$1"
 e2e_wait_for "File: NONAME.FQS" || e2e_fail "fresh start"
 [ "$(row 6)" = " e:$(printf -- '-%.0s' {1..76})" ] || e2e_fail "fresh staff: '$(row 6)'"

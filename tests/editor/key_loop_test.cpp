@@ -147,7 +147,7 @@ TEST_F(KeyLoop, UnknownKeysDoNothing) {
                                          &p.Song.TabGrid[0][0] + sizeof p.Song.TabGrid);
   Keys("\r\t\x03");
   Ext(Key::Unknown);
-  Ext(59);  // F1
+  Ext(Key::F(12));  // a function key nothing uses
   EXPECT_EQ(std::vector<std::uint8_t>(&p.Song.TabGrid[0][0],
                                       &p.Song.TabGrid[0][0] + sizeof p.Song.TabGrid),
             before);

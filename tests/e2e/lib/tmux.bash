@@ -1,6 +1,7 @@
-# Helpers for the end-to-end journeys: the program in a private tmux server, 80 x 25.
-# Source it, then: e2e_start BINARY; e2e_keys ...; e2e_wait_for TEXT; e2e_screen;
-# e2e_wait_exit. The program's working directory is $E2E_DIR.
+# Helpers for the end-to-end journeys: the program in a private tmux server, 80 x 25
+# (E2E_COLS and E2E_ROWS set another size). Source it, then: e2e_start BINARY [ARGS...];
+# e2e_keys ...; e2e_wait_for TEXT; e2e_screen; e2e_wait_exit. The program's working
+# directory is $E2E_DIR.
 
 E2E_SOCKET="fq-e2e-$$-$RANDOM"
 E2E_HOME=$(mktemp -d)
@@ -21,13 +22,24 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# Starts the program in the scratch directory; its exit status lands in $E2E_STATUS_FILE.
+# Starts the program in the scratch directory with the arguments after BINARY (plain
+# words: they pass through the pane's shell); its exit status lands in $E2E_STATUS_FILE.
 e2e_start() {
-  local bin
+  local bin args=""
   bin=$(realpath "$1")
-  e2e_tmux new-session -d -x 80 -y 25 -c "$E2E_DIR" \
-    "'$bin'; echo \$? > '$E2E_STATUS_FILE'; sleep 600"
+  shift
+  for arg in "$@"; do args+=" '$arg'"; done
+  e2e_tmux new-session -d -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" -c "$E2E_DIR" \
+    "'$bin'$args; echo \$? > '$E2E_STATUS_FILE'; sleep 600"
   e2e_wait_for "File:"
+}
+
+# Ends the tmux server before a second e2e_start, on a socket of its own: a new server on
+# the old socket can meet the old one still shutting down, which then takes it along.
+e2e_new_server() {
+  e2e_tmux kill-server 2>/dev/null || true
+  E2E_SOCKET="$E2E_SOCKET-n"
+  rm -f "$E2E_STATUS_FILE"
 }
 
 e2e_screen() { e2e_tmux capture-pane -p; }
