@@ -53,7 +53,7 @@ struct Editor {
 
 // F5 to the sequence handed to the sound: the timing of the whole song, its MIDI sequence
 // and the screen kept for afterwards.
-void BM_F5ToPlay(benchmark::State& state) {
+void BM_StartPlayback(benchmark::State& state) {
   Editor e;
   std::size_t events = 0;
   for (auto _ : state) {
@@ -67,7 +67,7 @@ void BM_F5ToPlay(benchmark::State& state) {
   }
   state.counters["events"] = static_cast<double>(events);
 }
-BENCHMARK(BM_F5ToPlay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartPlayback)->Unit(benchmark::kMillisecond);
 
 // One wait of the marker loop at 400 beats a minute, where the marker moves most waits and
 // the view scrolls with it: the draw and the 40 ms the in-memory clock moves on.

@@ -7,8 +7,8 @@
 
 int main() {
   fq::Song s;
-  constexpr std::uint8_t layout[10] = {0, 0, 0, 5, 12, 18, 25, 15, 22, 0};
-  constexpr std::string_view lines[10] = {
+  constexpr std::uint8_t Layout[10] = {0, 0, 0, 5, 12, 18, 25, 15, 22, 0};
+  constexpr std::string_view Lines[10] = {
       "",
       "",
       "Am           G            C",
@@ -22,12 +22,12 @@ int main() {
   };
   s.LineCount = 10;
   for (int line = 1; line <= 10; ++line) {
-    s.LineTuning[line] = layout[line - 1];
+    s.LineTuning[line] = Layout[line - 1];
     s.FillLine(line);
-    for (std::size_t i = 0; i < lines[line - 1].size(); ++i)
-      s.At(line, static_cast<int>(i) + 1) = static_cast<std::uint8_t>(lines[line - 1][i]);
+    for (std::size_t i = 0; i < Lines[line - 1].size(); ++i)
+      s.At(line, static_cast<int>(i) + 1) = static_cast<std::uint8_t>(Lines[line - 1][i]);
   }
-  s.SongLength = static_cast<std::int16_t>(lines[3].size());
+  s.SongLength = static_cast<std::int16_t>(Lines[3].size());
   const std::string xml = fq::ExportMusicXml(s, {}, "A FRETQUILL riff");
   std::fwrite(xml.data(), 1, xml.size(), stdout);
   return 0;
