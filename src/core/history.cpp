@@ -109,42 +109,32 @@ void History::WatchColumns(const Song& song, int first, int last) {
 }
 
 void History::ShiftRight(const Song& song, int col, int count, int lastCol) {
-  if (!Open_) return;
-  Settle(song);
-  lastCol = std::min(lastCol, MaxColumns);
-  if (col < 1 || col > lastCol || count < 1) return;
-  count = std::min(count, lastCol - col + 1);
-  const int lines = std::clamp<int>(song.LineCount, 0, MaxLines);
-  Change c{ChangeType::ShiftRight,
-           static_cast<std::uint8_t>(lines),
-           static_cast<std::int16_t>(col),
-           static_cast<std::int16_t>(count),
-           static_cast<std::int16_t>(lastCol),
-           static_cast<std::uint32_t>(Work_.Bytes.size())};
-  for (int line = 1; line <= lines; ++line) {
-    const std::uint8_t* out = song.Line(line) + (lastCol - count);
-    Work_.Bytes.insert(Work_.Bytes.end(), out, out + count);
-  }
-  PendingShift_ = static_cast<int>(Work_.Changes.size());
-  Work_.Changes.push_back(c);
+  RecordShift(ChangeType::ShiftRight, song, col, count, lastCol);
 }
 
 void History::ShiftLeft(const Song& song, int col, int count, int lastCol) {
+  RecordShift(ChangeType::ShiftLeft, song, col, count, lastCol);
+}
+
+// A shift keeps the cells it pushes off its range: past lastCol for one to the right, the
+// removed columns from col for one to the left.
+void History::RecordShift(ChangeType type, const Song& song, int col, int count, int lastCol) {
   if (!Open_) return;
   Settle(song);
   lastCol = std::min(lastCol, MaxColumns);
   if (col < 1 || col > lastCol || count < 1) return;
   count = std::min(count, lastCol - col + 1);
   const int lines = std::clamp<int>(song.LineCount, 0, MaxLines);
-  Change c{ChangeType::ShiftLeft,
+  Change c{type,
            static_cast<std::uint8_t>(lines),
            static_cast<std::int16_t>(col),
            static_cast<std::int16_t>(count),
            static_cast<std::int16_t>(lastCol),
            static_cast<std::uint32_t>(Work_.Bytes.size())};
+  const int firstKept = type == ChangeType::ShiftRight ? lastCol - count : col - 1;
   for (int line = 1; line <= lines; ++line) {
-    const std::uint8_t* gone = song.Line(line) + (col - 1);
-    Work_.Bytes.insert(Work_.Bytes.end(), gone, gone + count);
+    const std::uint8_t* kept = song.Line(line) + firstKept;
+    Work_.Bytes.insert(Work_.Bytes.end(), kept, kept + count);
   }
   PendingShift_ = static_cast<int>(Work_.Changes.size());
   Work_.Changes.push_back(c);

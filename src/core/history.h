@@ -103,6 +103,7 @@ class History {
 
  private:
   enum class ChangeType : std::uint8_t { Cells, ShiftRight, ShiftLeft };
+  void RecordShift(ChangeType type, const Song& song, int col, int count, int lastCol);
   // One change of a step, packed, since the history holds many thousands; its bytes are Size bytes
   // of the step's Bytes from Offset: for Cells the old run then the new run; for a shift first what
   // it removed (the columns pushed out on the right, or the columns taken away), line by line, then
