@@ -1,6 +1,8 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +12,21 @@
 #include "support/fixture.h"
 
 namespace fq::test {
+
+// True when the process has ended (gone, or a zombie no one has reaped yet), waiting a
+// while for a kill that has been sent to take effect.
+inline bool Ended(pid_t pid) {
+  for (int i = 0; i < 2000; ++i) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    bool running = false;
+    while (std::getline(status, line))
+      if (line.rfind("State:", 0) == 0) running = line.find('Z') == std::string::npos;
+    if (!running) return true;
+    usleep(1000);
+  }
+  return false;
+}
 
 // An `lp` of the test's own, first on PATH while the object lives: a shell script with the
 // given body in a scratch directory. Job() is what it saved with `cat > "$JOB"`.

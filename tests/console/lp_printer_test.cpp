@@ -112,21 +112,6 @@ TEST(LpPrinter, AWriteToAnLpThatHasGoneIsEpipeNotSigpipe) {
   sigaction(SIGPIPE, &old, nullptr);
 }
 
-// True when the process has ended (gone, or a zombie no one has reaped yet), waiting a
-// while for a kill that has been sent to take effect.
-bool Ended(pid_t pid) {
-  for (int i = 0; i < 2000; ++i) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    bool running = false;
-    while (std::getline(status, line))
-      if (line.rfind("State:", 0) == 0) running = line.find('Z') == std::string::npos;
-    if (!running) return true;
-    usleep(1000);
-  }
-  return false;
-}
-
 TEST(LpPrinter, AnLpThatHangsIsEndedWithWhatItStartedAtTheTimeLimit) {
   // Each notes its own process id and its child's in "$JOB.pids".
   const char* note = "echo $$ > \"$JOB.pids\"; sleep 1000 & echo $! >> \"$JOB.pids\"; ";

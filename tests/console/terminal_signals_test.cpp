@@ -182,21 +182,6 @@ TEST(TerminalSignals, FaultsOfTheProgramItselfAreRescued) {
   }
 }
 
-// True when the process has ended (gone, or a zombie no one has reaped yet), waiting a
-// while for a kill that has been sent to take effect.
-bool Ended(pid_t pid) {
-  for (int i = 0; i < 2000; ++i) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    bool running = false;
-    while (std::getline(status, line))
-      if (line.rfind("State:", 0) == 0) running = line.find('Z') == std::string::npos;
-    if (!running) return true;
-    usleep(1000);
-  }
-  return false;
-}
-
 TEST(TerminalSignals, ATerminationEndsAWaitForTheSpoolerAndTheSpoolerWithIt) {
   // An lp that takes nothing and never ends, well within the spooler's time limit.
   FakeLp lp("echo $$ > \"$JOB.pid\"; exec sleep 1000");
