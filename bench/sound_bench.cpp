@@ -92,12 +92,12 @@ void BM_FirstPlayOfASession(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPlayOfASession)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_PlayToFirstBlockPulled(benchmark::State& state) {
+// Play and the first block pulled from the synthesizer, the sequence handed over included.
+void PlayToFirstBlockPulled(benchmark::State& state, const fq::MidiSequence& seq) {
   if (!Usable(state)) return;
   fq::SynthSetup setup;
   setup.Pulled = true;
   fq::SynthSound sound(setup);
-  const fq::MidiSequence seq = Riff();
   float left[64], right[64];
   sound.Play(seq, 0);
   for (auto _ : state) {
@@ -106,14 +106,14 @@ void BM_PlayToFirstBlockPulled(benchmark::State& state) {
     benchmark::DoNotOptimize(left[0]);
   }
 }
+
+void BM_PlayToFirstBlockPulled(benchmark::State& state) {
+  PlayToFirstBlockPulled(state, Riff());
+}
 BENCHMARK(BM_PlayToFirstBlockPulled)->Unit(benchmark::kMicrosecond);
 
 // The same for a full song: a note on each of 16 strings in each of 3000 columns.
 void BM_PlayToFirstBlockPulledFullSong(benchmark::State& state) {
-  if (!Usable(state)) return;
-  fq::SynthSetup setup;
-  setup.Pulled = true;
-  fq::SynthSound sound(setup);
   fq::MidiSequence seq;
   for (int col = 0; col < 3000; ++col)
     for (int line = 0; line < 16; ++line) {
@@ -122,13 +122,7 @@ void BM_PlayToFirstBlockPulledFullSong(benchmark::State& state) {
       seq.Events.push_back({col * 120, static_cast<std::uint8_t>(0x90 | ch), key, 90, line});
       seq.Events.push_back({col * 120 + 110, static_cast<std::uint8_t>(0x80 | ch), key, 0, line});
     }
-  float left[64], right[64];
-  sound.Play(seq, 0);
-  for (auto _ : state) {
-    sound.Play(seq, 0);
-    sound.Pull(left, right, 64);
-    benchmark::DoNotOptimize(left[0]);
-  }
+  PlayToFirstBlockPulled(state, seq);
 }
 BENCHMARK(BM_PlayToFirstBlockPulledFullSong)->Unit(benchmark::kMicrosecond);
 

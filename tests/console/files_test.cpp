@@ -46,13 +46,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
 
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
@@ -94,7 +87,7 @@ TEST(Files, ASaveThroughALinkReplacesWhatItLeadsToAndTheLinkStays) {
   EXPECT_EQ(dir.Read("target/NEW.FQS"), (Bytes{4}));
   // Read back through the link.
   EXPECT_EQ(files.ReadFile("LINK.FQS"), (Bytes{3}));
-  EXPECT_EQ(Entries(dir.File("target")), (std::vector<std::string>{"NEW.FQS", "REAL.FQS"}));
+  EXPECT_EQ(DirEntries(dir.File("target")), (std::vector<std::string>{"NEW.FQS", "REAL.FQS"}));
 
   // A new file never goes through a link, even one that leads nowhere.
   EXPECT_EQ(files.WriteNewFile("DANGLING.FQS", Bytes{5}), EEXIST);
@@ -105,7 +98,7 @@ TEST(Files, ASaveThroughALinkReplacesWhatItLeadsToAndTheLinkStays) {
   fs::create_symlink("LOOP1", dir.File("work/LOOP2"));
   EXPECT_EQ(files.WriteFileAtomic("LOOP1", Bytes{6}), ELOOP);
   EXPECT_TRUE(fs::is_symlink(dir.File("work/LOOP1")));
-  EXPECT_EQ(Entries(dir.File("work")),
+  EXPECT_EQ(DirEntries(dir.File("work")),
             (std::vector<std::string>{"CHAIN.FQS", "DANGLING.FQS", "LINK.FQS", "LOOP1", "LOOP2"}));
 }
 
@@ -130,7 +123,7 @@ TEST(Files, AReplacedFileKeepsItsModeOwnerAndGroup) {
     EXPECT_EQ(st.st_uid, giveAway ? 4321u : ::geteuid());
     EXPECT_EQ(st.st_gid, giveAway ? 8765u : ::getegid());
   }
-  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"SONG.FQS"});
+  EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"SONG.FQS"});
 }
 
 TEST(Files, ANewFileGetsWhatTheUmaskLeaves) {
@@ -164,7 +157,7 @@ TEST(Files, ANameThatIsNotThereIsTheOneFileThatMatchesItIgnoringCase) {
   EXPECT_EQ(files.WriteFileAtomic("SONG.FQS", Bytes{1}), 0);
   EXPECT_EQ(dir.Read("song.fqs"), Bytes{1});
   EXPECT_EQ(files.WriteNewFile("SONG.FQS", Bytes{2}), EEXIST);
-  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"song.fqs"});
+  EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"song.fqs"});
 
   // The name as it stands comes first; two that match are no match.
   dir.WriteText("SONG.FQS", "upper");
@@ -187,7 +180,7 @@ TEST(Files, NamesAreUtf8OnDisk) {
   files.Dir = dir.Path();
   // The program's names are code page 437: 0x82 is é, 0x81 ü, 0x01 a smiling face.
   EXPECT_EQ(files.WriteFileAtomic("CAF\x82\x81\x01.FQS", Bytes{1}), 0);
-  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"CAF\u00e9\u00fc\u263a.FQS"});
+  EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"CAF\u00e9\u00fc\u263a.FQS"});
   EXPECT_EQ(files.ReadFile("CAF\x82\x81\x01.FQS"), Bytes{1});
   EXPECT_EQ(files.PathOf("a/B"), dir.Path() + "/a/B");
   EXPECT_EQ(files.PathOf("/abs/B"), "/abs/B");

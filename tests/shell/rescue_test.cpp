@@ -21,14 +21,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
 
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (!fs::exists(dir)) return names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // $HOME for the test's lifetime.
 class Home {
  public:
@@ -76,7 +68,7 @@ TEST_F(Rescue, TheFirstFreeOfNameSavThenS01ToS99NeverOverAFile) {
   TempDir home;
   Home setHome(home.Path());
   EXPECT_EQ(Written(), home.File("NONAME.SAV"));
-  EXPECT_EQ(Entries(dir.Path()).size(), 100u);
+  EXPECT_EQ(DirEntries(dir.Path()).size(), 100u);
   EXPECT_EQ(dir.Read("NONAME.S50"), (Bytes{'t', 'a', 'k', 'e', 'n'}));
 }
 
@@ -97,7 +89,7 @@ TEST_F(Rescue, NamesFitTheLoadBoxAndNeverTakeTheSongsOwn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Song);
-    for (const auto& name : Entries(dir.Path())) fs::remove(dir.File(name));
+    for (const auto& name : DirEntries(dir.Path())) fs::remove(dir.File(name));
     if (*c.Taken) dir.WriteText(c.Taken, "taken");
     Changed(c.Song);
     EXPECT_EQ(Written(), dir.File(c.Rescue));
@@ -117,7 +109,7 @@ TEST_F(Rescue, BesideTheSongElseTheWorkingDirectoryElseHome) {
   Changed("GONE/SONG.FQS");
   EXPECT_EQ(Written(), dir.File("SONG.SAV"));
   EXPECT_EQ(dir.Read("SONG.SAV"), SongFileBytes(p));
-  EXPECT_TRUE(Entries(home.Path()).empty());
+  EXPECT_TRUE(DirEntries(home.Path()).empty());
 
   // A working directory that takes no file: $HOME.
   if (::geteuid() != 0) GTEST_SKIP() << "a read-only disk needs root to mount";
@@ -142,7 +134,7 @@ TEST_F(Rescue, ASavedSongNeedsNone) {
   EXPECT_EQ(Written(), "");
   p.Ed.SavedFlag = 0;
   EXPECT_EQ(WriteRescueFile(p), dir.File("NONAME.SAV"));
-  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"NONAME.SAV"});
+  EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"NONAME.SAV"});
 }
 
 }  // namespace

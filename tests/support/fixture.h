@@ -32,6 +32,9 @@ class TempDir {
   std::string Path_;
 };
 
+// The names in a directory, sorted; none when it does not exist.
+std::vector<std::string> DirEntries(const std::string& dir);
+
 // A fresh program over an in-memory console whose files live in a scratch directory.
 class ProgramTest : public ::testing::Test, public ScreenProbe {
  public:
