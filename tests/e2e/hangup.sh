@@ -18,8 +18,7 @@ for round in $(seq 20); do
     kill -HUP "$pid"; kill -CONT "$pid" 2>/dev/null || true; kill -HUP "$pid" 2>/dev/null || true
   fi
   e2e_tmux kill-session
-  for _ in $(seq 100); do e2e_gone "$pid" && break; sleep 0.1; done
-  e2e_gone "$pid" || e2e_fail "round $round: the program outlived its terminal"
+  e2e_wait_gone "$pid" || e2e_fail "round $round: the program outlived its terminal"
   [ -f "$E2E_DIR/NONAME.SAV" ] || e2e_fail "round $round: no rescue: $(ls -A "$E2E_DIR")"
   [ "$(ls -A "$E2E_DIR")" = NONAME.SAV ] || e2e_fail "round $round: files left: $(ls -A "$E2E_DIR")"
   if [ -z "$want" ]; then

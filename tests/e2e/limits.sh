@@ -48,8 +48,7 @@ status=$(e2e_wait_exit)
 [ "$status" = 143 ] || e2e_fail "print wait: exit status $status"
 [ -f "$E2E_DIR/NONAME.SAV" ] || e2e_fail "print wait: no rescue: $(ls -A "$E2E_DIR")"
 lp_pid=$(cat "$E2E_HOME/lp.pid")
-for _ in $(seq 50); do e2e_gone "$lp_pid" && break; sleep 0.1; done
-e2e_gone "$lp_pid" || e2e_fail "lp still runs"
+e2e_wait_gone "$lp_pid" || e2e_fail "lp still runs"
 e2e_tmux kill-server
 
 # A file-size limit below the song: Save fails with the message, the old file stays whole,

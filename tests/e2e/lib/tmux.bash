@@ -85,5 +85,16 @@ e2e_pid() {
 # A screen row, from 1.
 e2e_row() { e2e_screen | sed -n "${1}p"; }
 
-# True once process PID has ended: gone, or a zombie that no one has reaped yet.
-e2e_gone() { ! [ -e "/proc/$1" ] || grep -qs '^State:.*Z' "/proc/$1/status"; }
+# True once process PID has ended: gone, a zombie that no one has reaped yet, or dead and
+# being reaped (state X, seen for a moment between the two).
+e2e_gone() { ! [ -e "/proc/$1" ] || grep -qs '^State:.*[ZX]' "/proc/$1/status"; }
+
+# Waits up to 10 seconds for process PID to end; false when it still runs. Asks once per
+# tenth of a second and stops at the first answer that it has ended.
+e2e_wait_gone() {
+  for _ in $(seq 100); do
+    e2e_gone "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
