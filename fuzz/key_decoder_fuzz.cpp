@@ -7,13 +7,49 @@
 
 #include "console/key_decoder.h"
 
+namespace {
+
+[[noreturn]] void Fail() {
+  std::abort();
+}
+
+// What every event the decoder hands out must be.
+void Check(const fq::InputEvent& e) {
+  using fq::InputEvent;
+  constexpr int AllMods = fq::Mod::Shift | fq::Mod::Alt | fq::Mod::Ctrl;
+  switch (e.Kind) {
+    case InputEvent::Type::Key:
+      // A character, or an extended code; never the 0 that would begin one.
+      if (e.Key.Char != 0 && (e.Key.Code != 0 || e.Key.Mods != 0)) Fail();
+      if (e.Key.Char == 0 && e.Key.Code == 0) Fail();
+      if (e.Key.Mods & ~AllMods) Fail();
+      if (e.Mouse != fq::MouseEvent{} || !e.Paste.empty()) Fail();
+      break;
+    case InputEvent::Type::Mouse:
+      if (e.Mouse.Col < 1 || e.Mouse.Row < 1 || e.Mouse.Col > 10000 || e.Mouse.Row > 10000) Fail();
+      if (e.Mouse.Button & ~(3 | 64 | 128)) Fail();
+      if (e.Mouse.Mods & ~AllMods) Fail();
+      break;
+    case InputEvent::Type::Paste:
+      if (e.Paste.size() > fq::KeyDecoder::MaxPasteBytes) Fail();
+      break;
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fq::KeyDecoder decoder;
   std::int64_t now = 0;
   std::size_t i = 0;
-  std::vector<std::uint8_t> keys;
+  std::size_t events = 0;
+  std::size_t pasted = 0;
   auto take = [&] {
-    for (auto k : decoder.Take()) keys.push_back(k);
+    for (const fq::InputEvent& e : decoder.Take()) {
+      Check(e);
+      ++events;
+      pasted += e.Paste.size();
+    }
   };
   while (i < size) {
     // One control byte: the low nibble is the length of the next read, the high one the
@@ -26,12 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decoder.Feed(std::string_view(reinterpret_cast<const char*>(data + i), n), now);
     take();
     i += n;
-    if (decoder.WaitMs(now) > fq::KeyDecoder::EscTimeoutMs) std::abort();
+    const int wait = decoder.WaitMs(now);
+    if (wait < -1 || wait > std::max(fq::KeyDecoder::EscTimeoutMs, fq::KeyDecoder::PasteTimeoutMs))
+      Fail();
   }
   decoder.Flush();
   take();
-  // Every key is one byte, or 0 and an extended code: the stream must never end on a 0.
-  for (std::size_t k = 0; k < keys.size(); ++k)
-    if (keys[k] == 0 && ++k >= keys.size()) std::abort();
+  // Everything settled; nothing comes from nowhere: each event, and each pasted byte,
+  // stands for bytes that came in.
+  if (decoder.WaitMs(now) != -1) Fail();
+  if (events + pasted > size) Fail();
   return 0;
 }

@@ -15,8 +15,10 @@ int main() {
     return 1;
   }
   auto program = std::make_unique<fq::Program>(*terminal);
-  terminal->SetHangupHandler([&program] { fq::WriteRescueFile(*program); });
+  fq::RescueWriter rescue(*program);
+  terminal->SetRescue(&fq::RescueWriter::Run, &rescue);
   const int status = fq::RunProgram(*program);
+  terminal->SetRescue(nullptr, nullptr);
   terminal->PrintAfterRestore(fq::ExitScreenText(*program));
   return status;
 }

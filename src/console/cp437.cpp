@@ -71,9 +71,80 @@ std::string_view Cp437Utf8(std::uint8_t b) {
 
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) out += Cp437Utf8(static_cast<std::uint8_t>(c));
+  AppendCp437AsUtf8(out, text);
   return out;
+}
+
+void AppendCp437AsUtf8(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size());
+  for (char c : text) out += Cp437Utf8(static_cast<std::uint8_t>(c));
+}
+
+char32_t NextUtf8(std::string_view text, std::size_t& at) {
+  constexpr char32_t Bad = U'\uFFFD';
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t start = at++;
+  if (lead < 0x80) return lead;
+  const std::size_t len = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+  if (len == 0 || start + len > text.size()) return Bad;
+  char32_t cp = lead & (0x7F >> len);
+  for (std::size_t i = 1; i < len; ++i) {
+    const auto c = static_cast<unsigned char>(text[start + i]);
+    if ((c & 0xC0) != 0x80) return Bad;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  constexpr char32_t Least[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < Least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return Bad;
+  at = start + len;
+  return cp;
+}
+
+std::size_t CharCount(std::string_view utf8) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; at < utf8.size(); ++n) NextUtf8(utf8, at);
+  return n;
+}
+
+std::string_view FirstChars(std::string_view utf8, std::size_t chars) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < chars && at < utf8.size(); ++n) NextUtf8(utf8, at);
+  return utf8.substr(0, at);
+}
+
+std::string Utf8ToCp437(std::string_view utf8, char missing) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    const char32_t cp = NextUtf8(utf8, at);
+    const auto b = UnicodeToCp437(cp);
+    out += b ? static_cast<char>(*b) : missing;
+  }
+  return out;
+}
+
+char32_t FoldCase(char32_t cp) {
+  if (cp >= U'a' && cp <= U'z') return cp - U'a' + U'A';
+  if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 0x20;
+  if (cp == 0xFF) return 0x178;
+  return cp;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    // Bytes that are no valid character compare as the bytes they are.
+    const std::size_t si = i, sj = j;
+    char32_t x = NextUtf8(a, i), y = NextUtf8(b, j);
+    if (x == U'\uFFFD' && y == U'\uFFFD') {
+      if (a.substr(si, i - si) != b.substr(sj, j - sj)) return false;
+    } else if (FoldCase(x) != FoldCase(y)) {
+      return false;
+    }
+  }
+  return i == a.size() && j == b.size();
 }
 
 }  // namespace fq

@@ -57,5 +57,27 @@ std::string_view Cp437Utf8(std::uint8_t b);
 
 // Converts code page 437 text to UTF-8, byte by byte through the glyph table.
 std::string Cp437ToUtf8(std::string_view text);
+// Appends code page 437 text as UTF-8. Every byte is its glyph, so 0-31 and 127 never
+// leave as control bytes.
+void AppendCp437AsUtf8(std::string& out, std::string_view text);
+
+// The code point of the UTF-8 character at text[at], and at moves past it. A byte that
+// does not begin a whole, valid character reads as U+FFFD and takes one byte.
+char32_t NextUtf8(std::string_view text, std::size_t& at);
+
+// The number of characters of UTF-8 text: what a width counts.
+std::size_t CharCount(std::string_view utf8);
+// The first chars characters of UTF-8 text (all of a shorter one), never half a character.
+std::string_view FirstChars(std::string_view utf8, std::size_t chars);
+
+// UTF-8 text as code page 437 bytes, for the screen cells; a character the code page
+// lacks becomes missing (a '?' unless given).
+std::string Utf8ToCp437(std::string_view utf8, char missing = '?');
+
+// The code point with letter case removed, for names compared ignoring case: ASCII and
+// the Latin-1 letters (the accented letters of code page 437).
+char32_t FoldCase(char32_t cp);
+// True when two UTF-8 texts are the same ignoring letter case.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace fq

@@ -8,12 +8,18 @@
 
 namespace fq {
 
-// The program's file access, in one place. Names without a directory part are taken from
-// Dir, the working directory. Every write goes to a temporary file beside the target,
-// is flushed and renamed over it, so a failed write leaves the old file whole.
+// The program's file access, in one place. Names are the program's, in code page 437, as
+// it forms them; on disk they are UTF-8. A name without a leading '/' is taken from Dir,
+// the working directory. A name that does not exist as it stands, when exactly one entry
+// of its directory matches it ignoring case, is that entry (song.fqs for SONG.FQS).
 //
-// Tests make the next write, flush, rename or close fail with a given errno through the
-// Fail* fields; each is cleared when it fires.
+// Every write goes to a temporary file beside the target, is flushed and renamed over it,
+// and the directory is flushed, so a failed write leaves the old file whole. A symbolic
+// link is followed and the file it leads to is replaced; the old file's mode, owner and
+// group carry over where the process may set them; a new file gets 0666 less the umask.
+//
+// Tests make the next open, write, flush, rename or close fail with a given errno through
+// the Fail* fields; each is cleared when it fires.
 class FileSystem {
  public:
   std::string Dir = ".";
@@ -24,7 +30,10 @@ class FileSystem {
   int FailNextRename = 0;
   int FailNextClose = 0;
 
+  // The path of name on disk as it stands.
   std::string PathOf(std::string_view name) const;
+  // PathOf, or the one entry that matches name ignoring case when nothing has its name.
+  std::string Locate(std::string_view name) const;
 
   // True when name is an existing regular file (a directory does not count).
   bool IsRegularFile(std::string_view name) const;
@@ -42,9 +51,16 @@ class FileSystem {
   // Like WriteFileAtomic, but never replaces a file: EEXIST when name is taken.
   int WriteNewFile(std::string_view name, const std::vector<std::uint8_t>& bytes);
 
+  // WriteNewFile for a signal handler: path is as on disk (UTF-8, no lookup), and only
+  // async-signal-safe calls are made, with no allocation. The file appears whole or not
+  // at all.
+  int WriteNewFileAt(const char* path, const void* bytes, std::size_t size);
+  // Removes the temporary file of a write that a signal cut short; async-signal-safe.
+  static void RemoveUnfinished();
+
  private:
   int Injected(int& slot);
-  int Write(std::string_view name, const void* bytes, std::size_t size, bool replace);
+  int WriteAt(const char* target, const void* bytes, std::size_t size, bool replace);
 };
 
 }  // namespace fq

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "console/cp437.h"
-#include "console/keys.h"
 
 namespace fq {
 
@@ -11,6 +10,9 @@ namespace {
 
 constexpr char Esc = '\x1b';
 constexpr std::size_t MaxSequence = 32;
+constexpr std::string_view PasteEnd = "\x1b[201~";
+constexpr int PasteStartParam = 200;
+constexpr int PasteEndParam = 201;
 
 // PC scan codes of Alt with a letter, a to z.
 constexpr std::uint8_t AltLetter[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -35,16 +37,10 @@ bool IsFinal(unsigned char c) {
 
 // Extended codes of the keys with Ctrl held, from the PC table.
 constexpr std::uint8_t CtrlCodes[][2] = {
-    {Key::Left, Key::CtrlLeft},
-    {Key::Right, Key::CtrlRight},
-    {Key::Home, 119},
-    {Key::End, 117},
-    {Key::PgUp, 132},
-    {Key::PgDn, 118},
-    {Key::Up, 141},
-    {Key::Down, 145},
-    {Key::Ins, 146},
-    {Key::Del, 147},
+    {Key::Left, Key::CtrlLeft}, {Key::Right, Key::CtrlRight}, {Key::Home, Key::CtrlHome},
+    {Key::End, Key::CtrlEnd},   {Key::PgUp, Key::CtrlPgUp},   {Key::PgDn, Key::CtrlPgDn},
+    {Key::Up, Key::CtrlUp},     {Key::Down, Key::CtrlDown},   {Key::Ins, Key::CtrlIns},
+    {Key::Del, Key::CtrlDel},
 };
 
 std::uint8_t WithCtrl(std::uint8_t code) {
@@ -53,13 +49,48 @@ std::uint8_t WithCtrl(std::uint8_t code) {
   return Key::Unknown;
 }
 
-// Applies an xterm modifier parameter (1 none, then 1 + shift 1 | alt 2 | ctrl 4 | meta 8).
-// Shift reads as the plain key, as on a PC; Alt or Meta with a cursor key reads as unknown.
-std::uint8_t Modified(std::uint8_t code, int mod) {
-  if (code == Key::Unknown || mod < 1 || mod > 16) return Key::Unknown;
-  int bits = mod - 1;
-  if (bits & (2 | 8)) return Key::Unknown;
-  return (bits & 4) ? WithCtrl(code) : code;
+// F1..F12 plain, with Shift, with Ctrl and with Alt, as the PC numbers them.
+constexpr std::uint8_t FunctionCodes[4][12] = {
+    {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134},
+    {84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 135, 136},
+    {94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 137, 138},
+    {104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 139, 140},
+};
+
+// The function key (0 for F1) whose plain code this is, or -1.
+int FunctionIndex(std::uint8_t code) {
+  const auto* plain = FunctionCodes[0];
+  const auto* at = std::find(plain, plain + 12, code);
+  return at == plain + 12 ? -1 : static_cast<int>(at - plain);
+}
+
+// A key with the modifiers held. Shift and Alt keep the key's code (Shift-Right is still
+// Right, Alt-Ins still Ins) and Ctrl gives the PC's Ctrl code, so a reader that knows
+// nothing of Mods acts as on a PC; function keys take the PC's own code for each
+// modifier, Alt before Ctrl before Shift.
+KeyPress Press(std::uint8_t code, std::uint8_t mods) {
+  if (code == Key::Unknown) return ExtendedKey(Key::Unknown);
+  if (int f = FunctionIndex(code); f >= 0) {
+    int row = (mods & Mod::Alt) ? 3 : (mods & Mod::Ctrl) ? 2 : (mods & Mod::Shift) ? 1 : 0;
+    return ExtendedKey(FunctionCodes[row][f], mods);
+  }
+  if (mods & Mod::Ctrl) code = WithCtrl(code);
+  return code == Key::Unknown ? ExtendedKey(Key::Unknown) : ExtendedKey(code, mods);
+}
+
+// An xterm modifier parameter (1 + Shift 1 | Alt 2 | Ctrl 4 | Meta 8) as Mods, Meta
+// read as Alt; -1 when it is not one.
+int ModsOf(int param) {
+  if (param < 1 || param > 16) return -1;
+  const int bits = param - 1;
+  return ((bits & 1) ? Mod::Shift : 0) | ((bits & (2 | 8)) ? Mod::Alt : 0) |
+         ((bits & 4) ? Mod::Ctrl : 0);
+}
+
+KeyPress Modified(std::uint8_t code, int param, std::uint8_t implied = 0) {
+  const int mods = ModsOf(param);
+  if (mods < 0) return ExtendedKey(Key::Unknown);
+  return Press(code, static_cast<std::uint8_t>(mods | implied));
 }
 
 // Splits "n;m" parameters; false when they hold anything but digits and semicolons.
@@ -101,30 +132,58 @@ std::uint8_t CursorLetter(char c) {
       return Key::Home;
     case 'F':
       return Key::End;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return Key::F(c - 'P' + 1);
     default:
       return Key::Unknown;
   }
 }
 
-std::uint8_t TildeKey(int n) {
-  switch (n) {
-    case 1:
-    case 7:
-      return Key::Home;
-    case 2:
-      return Key::Ins;
-    case 3:
-      return Key::Del;
-    case 4:
-    case 8:
-      return Key::End;
-    case 5:
-      return Key::PgUp;
-    case 6:
-      return Key::PgDn;
-    default:
-      return Key::Unknown;
-  }
+// The keys of "CSI n ~": VT editing keys, F1-F12 (xterm 15-24, VT220 and rxvt 11-14),
+// and rxvt's Shift-F3..Shift-F10 on the numbers a VT gives F13-F20.
+struct TildeKey {
+  int N;
+  std::uint8_t Code;
+  std::uint8_t Mods;
+};
+constexpr TildeKey TildeKeys[] = {
+    {1, Key::Home, 0},
+    {2, Key::Ins, 0},
+    {3, Key::Del, 0},
+    {4, Key::End, 0},
+    {5, Key::PgUp, 0},
+    {6, Key::PgDn, 0},
+    {7, Key::Home, 0},
+    {8, Key::End, 0},
+    {11, Key::F(1), 0},
+    {12, Key::F(2), 0},
+    {13, Key::F(3), 0},
+    {14, Key::F(4), 0},
+    {15, Key::F(5), 0},
+    {17, Key::F(6), 0},
+    {18, Key::F(7), 0},
+    {19, Key::F(8), 0},
+    {20, Key::F(9), 0},
+    {21, Key::F(10), 0},
+    {23, Key::F(11), 0},
+    {24, Key::F(12), 0},
+    {25, Key::F(3), Mod::Shift},
+    {26, Key::F(4), Mod::Shift},
+    {28, Key::F(5), Mod::Shift},
+    {29, Key::F(6), Mod::Shift},
+    {31, Key::F(7), Mod::Shift},
+    {32, Key::F(8), Mod::Shift},
+    {33, Key::F(9), Mod::Shift},
+    {34, Key::F(10), Mod::Shift},
+};
+
+TildeKey FindTilde(int n) {
+  for (const TildeKey& t : TildeKeys)
+    if (t.N == n) return t;
+  return {n, Key::Unknown, 0};
 }
 
 // Length of a UTF-8 character from its lead byte; 0 for a byte that cannot lead one.
@@ -155,49 +214,93 @@ std::size_t ReadUtf8(std::string_view b, bool settle, long& cp) {
   return len;
 }
 
-}  // namespace
-
-void KeyDecoder::Extended(std::uint8_t code) {
-  Out_.push_back(Key::Extended);
-  Out_.push_back(code);
+// An SGR mouse report's parameters "b;x;y" (after the '<'); false when malformed.
+bool SgrMouse(std::string_view params, bool press, MouseEvent& m) {
+  std::vector<int> p;
+  if (!Params(params, p) || p.size() != 3 || p[0] < 0 || p[1] < 1 || p[2] < 1) return false;
+  const int b = p[0];
+  m.Col = p[1];
+  m.Row = p[2];
+  m.Button = b & (3 | 64 | 128);
+  m.Press = press;
+  m.Motion = (b & 32) != 0;
+  m.Mods = static_cast<std::uint8_t>(((b & 4) ? Mod::Shift : 0) | ((b & 8) ? Mod::Alt : 0) |
+                                     ((b & 16) ? Mod::Ctrl : 0));
+  return true;
 }
 
-void KeyDecoder::Feed(std::string_view bytes, std::int64_t now_ms) {
-  Poll(now_ms);
+}  // namespace
+
+void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
+  Poll(nowMs);
   if (bytes.empty()) return;
   Pending_.append(bytes);
-  LastMs_ = now_ms;
+  LastMs_ = nowMs;
   Decode(false);
 }
 
-void KeyDecoder::Poll(std::int64_t now_ms) {
-  if (!Pending_.empty() && now_ms - LastMs_ >= EscTimeoutMs) Flush();
+void KeyDecoder::Poll(std::int64_t nowMs) {
+  if (InPaste_ ? nowMs - LastMs_ >= PasteTimeoutMs
+               : !Pending_.empty() && nowMs - LastMs_ >= EscTimeoutMs)
+    Flush();
 }
 
 void KeyDecoder::Flush() {
   Decode(true);
 }
 
-int KeyDecoder::WaitMs(std::int64_t now_ms) const {
-  if (Pending_.empty()) return -1;
-  return static_cast<int>(
-      std::clamp<std::int64_t>(LastMs_ + EscTimeoutMs - now_ms, 0, EscTimeoutMs));
+int KeyDecoder::WaitMs(std::int64_t nowMs) const {
+  if (!InPaste_ && Pending_.empty()) return -1;
+  const int limit = InPaste_ ? PasteTimeoutMs : EscTimeoutMs;
+  return static_cast<int>(std::clamp<std::int64_t>(LastMs_ + limit - nowMs, 0, limit));
 }
 
-std::vector<std::uint8_t> KeyDecoder::Take() {
-  std::vector<std::uint8_t> keys;
-  keys.swap(Out_);
-  return keys;
+std::vector<InputEvent> KeyDecoder::Take() {
+  std::vector<InputEvent> events;
+  events.swap(Out_);
+  return events;
 }
 
 void KeyDecoder::Decode(bool settle) {
   std::size_t pos = 0;
-  while (pos < Pending_.size()) {
-    std::size_t used = DecodeOne(std::string_view(Pending_).substr(pos), settle);
-    if (used == 0) break;
+  // A paste can stay open after its bytes are all taken: settling ends it.
+  while (pos < Pending_.size() || (settle && InPaste_)) {
+    std::string_view rest = std::string_view(Pending_).substr(pos);
+    std::size_t used = InPaste_ ? DecodePaste(rest, settle) : DecodeOne(rest, settle);
+    if (used == 0 && !(settle && InPaste_)) break;
     pos += used;
   }
   Pending_.erase(0, pos);
+}
+
+// Takes the bytes of an open paste from the start of b, up to and with its end, and
+// returns how many it took. A tail that may begin the end waits for more, unless settle.
+std::size_t KeyDecoder::DecodePaste(std::string_view b, bool settle) {
+  auto keep = [this](std::string_view text) {
+    Paste_.append(text.substr(0, MaxPasteBytes - std::min(MaxPasteBytes, Paste_.size())));
+  };
+  auto end = [this] {
+    InPaste_ = false;
+    Out_.push_back(InputEvent::OfPaste(std::move(Paste_)));
+    Paste_.clear();
+  };
+  if (std::size_t at = b.find(PasteEnd); at != std::string_view::npos) {
+    keep(b.substr(0, at));
+    end();
+    return at + PasteEnd.size();
+  }
+  std::size_t take = b.size();
+  if (!settle) {
+    for (std::size_t n = std::min(b.size(), PasteEnd.size() - 1); n > 0; --n) {
+      if (PasteEnd.starts_with(b.substr(b.size() - n))) {
+        take = b.size() - n;
+        break;
+      }
+    }
+  }
+  keep(b.substr(0, take));
+  if (settle) end();
+  return take;
 }
 
 // Decodes the key at the start of b and returns the bytes it takes, or 0 when b may be
@@ -216,107 +319,140 @@ std::size_t KeyDecoder::DecodeOne(std::string_view b, bool settle) {
     // Glyphs of the control range are not typed: they would read as control keys.
     if (cp >= 0) {
       auto byte = UnicodeToCp437(static_cast<char32_t>(cp));
-      if (byte && *byte >= 0x80) Out_.push_back(*byte);
+      if (byte && *byte >= 0x80) Char(*byte);
     }
     return used;
   }
   if (c != Esc) {
     if (c == 127 || c == 8) {
-      Out_.push_back(Key::Backspace);
+      Char(Key::Backspace);
     } else if (c == '\r' || c == '\n') {
-      Out_.push_back(Key::Enter);
+      Char(Key::Enter);
     } else if (c == 0) {
-      Extended(Key::Unknown);  // a zero byte would read as the start of an extended key
+      Emit(ExtendedKey(Key::Unknown));  // a zero byte would read as the start of an extended key
     } else {
-      Out_.push_back(c);
+      Char(c);
     }
     return 1;
   }
   if (b.size() == 1) {
     if (!settle) return 0;
-    Out_.push_back(Key::Esc);
+    Char(Key::Esc);
     return 1;
   }
   auto d = static_cast<unsigned char>(b[1]);
   if (d == '[') return DecodeCsi(b, settle);
   if (d == 'O') return DecodeSs3(b, settle);
   if (d == Esc) {
-    Out_.push_back(Key::Esc);
+    Char(Key::Esc);
     return 1;
   }
   if (IsLetter(d)) {
-    Extended(AltLetter[(d | 0x20) - 'a']);
+    Emit(ExtendedKey(AltLetter[(d | 0x20) - 'a'], Mod::Alt));
     return 2;
   }
   if (IsDigit(d)) {
-    Extended(AltDigit(static_cast<char>(d)));
+    Emit(ExtendedKey(AltDigit(static_cast<char>(d)), Mod::Alt));
     return 2;
   }
   if (d >= 0x80) {
     long cp;
     std::size_t used = ReadUtf8(b.substr(1), settle, cp);
     if (used == 0) return 0;
-    Extended(Key::Unknown);
+    Emit(ExtendedKey(Key::Unknown));
     return 1 + used;
   }
-  Extended(Key::Unknown);
+  Emit(ExtendedKey(Key::Unknown));
   return 2;
 }
 
 std::size_t KeyDecoder::DecodeCsi(std::string_view b, bool settle) {
-  // The Linux console's F1-F5: Esc [ [ A .. Esc [ [ E.
   if (b.size() >= 3 && b[2] == '[') {
+    // The Linux console's F1-F5: Esc [ [ A .. Esc [ [ E.
     if (b.size() == 3 && !settle) return 0;
-    Extended(Key::Unknown);
+    if (b.size() > 3 && b[3] >= 'A' && b[3] <= 'E') {
+      Emit(ExtendedKey(Key::F(b[3] - 'A' + 1)));
+      return 4;
+    }
+    Emit(ExtendedKey(Key::Unknown));
     return b.size() > 3 && IsFinal(static_cast<unsigned char>(b[3])) ? 4 : 3;
   }
+  if (b.size() >= 3 && b[2] == 'M') {
+    // An X10 mouse report: three raw bytes follow, any of which could read as a key.
+    // Only SGR reports are asked for, so this one is swallowed whole.
+    constexpr std::size_t X10Length = 6;
+    if (b.size() < X10Length && !settle) return 0;
+    return std::min(b.size(), X10Length);
+  }
+  // rxvt ends its Shift keys with '$', which is no final byte; after a private marker
+  // ('?', '<', ...) '$' is the intermediate byte of some report.
+  const bool plain = b.size() > 2 && IsDigit(static_cast<unsigned char>(b[2]));
+  auto ends = [plain](unsigned char c) { return IsFinal(c) || (plain && c == '$'); };
   std::size_t i = 2;
-  while (i < b.size() && IsParam(static_cast<unsigned char>(b[i]))) {
+  while (i < b.size() && IsParam(static_cast<unsigned char>(b[i])) && !ends(b[i])) {
     if (++i == MaxSequence) {
       // Too long for any key: the rest up to its final byte is skipped as it comes.
-      Extended(Key::Unknown);
+      Emit(ExtendedKey(Key::Unknown));
       SkipCsi_ = true;
       return i;
     }
   }
   if (i == b.size()) {
     if (!settle) return 0;
-    Extended(Key::Unknown);
+    Emit(ExtendedKey(Key::Unknown));
     return i;
   }
   auto fin = static_cast<unsigned char>(b[i]);
-  if (!IsFinal(fin)) {
+  if (!ends(fin)) {
     // Broken off by a byte that does not belong: that byte starts the next key.
-    Extended(Key::Unknown);
+    Emit(ExtendedKey(Key::Unknown));
     return i;
   }
+  const std::string_view params = b.substr(2, i - 2);
+  if (params.starts_with('<') && (fin == 'M' || fin == 'm')) {
+    // An SGR mouse report is never a key: a malformed one is dropped.
+    MouseEvent m;
+    if (SgrMouse(params.substr(1), fin == 'M', m)) Out_.push_back(InputEvent::Of(m));
+    return i + 1;
+  }
   std::vector<int> p;
-  std::uint8_t code = Key::Unknown;
-  if (Params(b.substr(2, i - 2), p)) {
+  KeyPress key = ExtendedKey(Key::Unknown);
+  if (Params(params, p)) {
+    if (fin == '~' && p.size() == 1 && p[0] == PasteStartParam) {
+      InPaste_ = true;
+      return i + 1;
+    }
+    if (fin == '~' && p.size() == 1 && p[0] == PasteEndParam)
+      return i + 1;                                 // the end of a paste already ended by silence
+    if (fin == 'M' && p.size() == 3) return i + 1;  // rxvt's mouse report, never asked for
     if (fin == '~' || fin == '^' || fin == '$' || fin == '@') {
-      // VT and rxvt editing keys; rxvt marks Ctrl with '^', Shift with '$'.
+      // VT and rxvt editing and function keys; rxvt marks Ctrl with '^', Shift with '$'.
       int mod = p.size() >= 2 && p[1] > 0 ? p[1] : 1;
       if (fin == '^') mod = 5;
       if (fin == '$') mod = 2;
       if (fin == '@') mod = 6;
-      if (!p.empty() && p.size() <= 2) code = Modified(TildeKey(p[0]), mod);
+      if (!p.empty() && p.size() <= 2) {
+        const TildeKey t = FindTilde(p[0]);
+        key = Modified(t.Code, mod, t.Mods);
+      }
     } else if (fin >= 'a' && fin <= 'd') {
-      if (p.empty()) code = CursorLetter(static_cast<char>(fin - 'a' + 'A'));  // rxvt Shift
+      if (p.empty()) key = Press(CursorLetter(static_cast<char>(fin - 'a' + 'A')), Mod::Shift);
     } else if (fin == 'Z') {
-      if (p.empty()) code = 15;  // Shift-Tab
+      if (p.empty()) key = ExtendedKey(Key::ShiftTab, Mod::Shift);
     } else {
-      code = Modified(CursorLetter(static_cast<char>(fin)), LetterModifier(p));
+      key = Modified(CursorLetter(static_cast<char>(fin)), LetterModifier(p));
     }
   }
-  Extended(code);
+  Emit(key);
   return i + 1;
 }
 
 std::size_t KeyDecoder::DecodeSs3(std::string_view b, bool settle) {
+  const KeyPress altO = ExtendedKey(AltLetter['o' - 'a'], Mod::Alt);
   if (b.size() == 2) {
     // Esc O then silence is Alt-O; the same two bytes begin every SS3 key.
     if (!settle) return 0;
-    Extended(AltLetter['o' - 'a']);
+    Emit(altO);
     return 2;
   }
   std::size_t i = 2;
@@ -325,32 +461,33 @@ std::size_t KeyDecoder::DecodeSs3(std::string_view b, bool settle) {
     ++i;
   if (i == b.size()) {
     if (!settle) return 0;
-    Extended(Key::Unknown);
+    Emit(ExtendedKey(Key::Unknown));
     return i;
   }
   auto fin = static_cast<unsigned char>(b[i]);
   if (!IsFinal(fin)) {
     if (i == 2) {
-      Extended(AltLetter['o' - 'a']);
+      Emit(altO);
       return 2;
     }
-    Extended(Key::Unknown);
+    Emit(ExtendedKey(Key::Unknown));
     return i;
   }
   std::vector<int> p;
   Params(b.substr(2, i - 2), p);
   static constexpr std::string_view Keypad = "*+,-./0123456789";
   if (fin >= 'j' && fin <= 'y') {
-    Out_.push_back(static_cast<std::uint8_t>(Keypad[fin - 'j']));
+    Char(static_cast<std::uint8_t>(Keypad[fin - 'j']));
   } else if (fin == 'M') {
-    Out_.push_back(Key::Enter);
+    Char(Key::Enter);
   } else if (fin == 'X') {
-    Out_.push_back('=');
+    Char('=');
   } else if (fin >= 'a' && fin <= 'd') {
     // rxvt sends Ctrl with the cursor keys as Esc O a .. Esc O d.
-    Extended(p.empty() ? WithCtrl(CursorLetter(static_cast<char>(fin - 'a' + 'A'))) : Key::Unknown);
+    Emit(p.empty() ? Press(CursorLetter(static_cast<char>(fin - 'a' + 'A')), Mod::Ctrl)
+                   : ExtendedKey(Key::Unknown));
   } else {
-    Extended(Modified(CursorLetter(static_cast<char>(fin)), LetterModifier(p)));
+    Emit(Modified(CursorLetter(static_cast<char>(fin)), LetterModifier(p)));
   }
   return i + 1;
 }

@@ -13,9 +13,9 @@ constexpr int MaxTuning = TuningCount - 1;
 // The furthest view that still ends at the last cursor column.
 constexpr int MaxViewLeft = MaxCursorCol - ViewWidth + 1;
 
-void PutWord(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
+void PutWord(std::uint8_t* out, std::size_t& at, int v) {
+  out[at++] = static_cast<std::uint8_t>(v & 0xFF);
+  out[at++] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
 }
 
 std::uint16_t GetWord(const std::vector<std::uint8_t>& in, std::size_t at) {
@@ -39,18 +39,24 @@ std::string NormaliseSongName(std::string_view text) {
 }
 
 std::vector<std::uint8_t> SongFileBytes(const Program& p) {
+  std::vector<std::uint8_t> out(LargestSongFile);
+  out.resize(PutSongFileBytes(p, out.data()));
+  return out;
+}
+
+std::size_t PutSongFileBytes(const Program& p, std::uint8_t* out) {
   const Song& s = p.Song;
   const int n = std::clamp<int>(s.LineCount, 0, MaxLines);
   const int length = std::clamp<int>(s.SongLength, 0, MaxColumns);
-  std::vector<std::uint8_t> out;
-  out.reserve(7 + static_cast<std::size_t>(n) * (1 + length));
-  out.push_back(static_cast<std::uint8_t>(n));
-  PutWord(out, static_cast<std::uint16_t>(length));
-  for (int line = 1; line <= n; ++line) out.push_back(s.LineTuning[line]);
-  PutWord(out, static_cast<std::uint16_t>(p.Ed.CursorCol));
-  PutWord(out, static_cast<std::uint16_t>(p.Ed.ViewLeft));
-  for (int line = 1; line <= n; ++line) out.insert(out.end(), s.Line(line), s.Line(line) + length);
-  return out;
+  std::size_t at = 0;
+  out[at++] = static_cast<std::uint8_t>(n);
+  PutWord(out, at, length);
+  for (int line = 1; line <= n; ++line) out[at++] = s.LineTuning[line];
+  PutWord(out, at, p.Ed.CursorCol);
+  PutWord(out, at, p.Ed.ViewLeft);
+  for (int line = 1; line <= n; ++line, at += static_cast<std::size_t>(length))
+    std::memcpy(out + at, s.Line(line), static_cast<std::size_t>(length));
+  return at;
 }
 
 std::optional<SongFileData> ParseSongFile(const std::vector<std::uint8_t>& bytes) {

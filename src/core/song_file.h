@@ -21,6 +21,9 @@ std::string NormaliseSongName(std::string_view text);
 
 // The song file bytes for the current song and view.
 std::vector<std::uint8_t> SongFileBytes(const Program& p);
+// The same into out, which holds LargestSongFile bytes; the size written. It allocates
+// nothing and calls nothing a signal handler may not, for the rescue.
+std::size_t PutSongFileBytes(const Program& p, std::uint8_t* out);
 // A song file read into a working copy; nothing when it ends early or holds values the
 // song cannot take.
 struct SongFileData {

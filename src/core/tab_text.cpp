@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/cp437.h"
 #include "core/program.h"
 
 namespace fq {
@@ -37,12 +38,12 @@ void RemoveTrailingBlanks(std::string& text) {
 class TabBuilder {
  public:
   explicit TabBuilder(const Program& p)
-      : song_(p.Song),
-        prefs_(p.Prefs),
-        SongLength(std::clamp<int>(p.Song.SongLength, 0, MaxColumns)),
-        LineCount(std::clamp<int>(p.Song.LineCount, 1, MaxLines)),
+      : Song_(p.Song),
+        Prefs_(p.Prefs),
+        SongLength_(std::clamp<int>(p.Song.SongLength, 0, MaxColumns)),
+        LineCount_(std::clamp<int>(p.Song.LineCount, 1, MaxLines)),
         // A width below 10 would leave a system of no columns.
-        LineWidth(std::max<int>(p.Prefs.LineWidth, 10)) {}
+        LineWidth_(std::max<int>(p.Prefs.LineWidth, 10)) {}
 
   std::string Build(std::string_view fileName) {
     Reserve();
@@ -50,113 +51,120 @@ class TabBuilder {
     for (auto line : HeaderLines) AppendLine(line);
     PageBreak();
     LayOutSystems();
-    RemoveTrailingBlanks(TabText);
-    return std::move(TabText);
+    RemoveTrailingBlanks(TabText_);
+    return std::move(TabText_);
   }
 
  private:
   void AppendLine(std::string_view text) {
-    TabText.append(text);
-    TabText.append("\r\n");
+    TabText_.append(text);
+    TabText_.append("\r\n");
   }
 
   void PageBreak() {
-    if (prefs_.PageBreaks == 1) TabText.push_back('\f');
-    LinesOnPage = 0;
+    if (Prefs_.PageBreaks == 1) TabText_.push_back('\f');
+    LinesOnPage_ = 0;
   }
 
   // A first guess at the size, so that the usual song is built without the text moving.
   void Reserve() {
-    const std::size_t systems = static_cast<std::size_t>(SongLength / (LineWidth - 3) + 1);
+    const std::size_t systems = static_cast<std::size_t>(SongLength_ / (LineWidth_ - 3) + 1);
     const std::size_t perSystem =
-        static_cast<std::size_t>(LineCount) * (LineWidth + 3) + 2u * prefs_.StaffSpace + 1;
-    TabText.reserve(1024 + systems * perSystem);
+        static_cast<std::size_t>(LineCount_) * (LineWidth_ + 3) + 2u * Prefs_.StaffSpace + 1;
+    TabText_.reserve(1024 + systems * perSystem);
   }
 
   bool IsBreakColumn(int col) const {
-    for (int line = 1; line <= LineCount; ++line)
-      if (song_.At(line, col) != SystemBreakChar) return false;
+    for (int line = 1; line <= LineCount_; ++line)
+      if (Song_.At(line, col) != SystemBreakChar) return false;
     return true;
   }
 
   // Blank lines do not count, so with no string line every column is a bar column.
   bool IsBarColumn(int col) const {
-    for (int line = 1; line <= LineCount; ++line)
-      if (song_.IsStringLine(line) && song_.At(line, col) != BarLineChar) return false;
+    for (int line = 1; line <= LineCount_; ++line)
+      if (Song_.IsStringLine(line) && Song_.At(line, col) != BarLineChar) return false;
     return true;
   }
 
   int WorkOutLabelWidth() const {
-    for (int line = 1; line <= LineCount; ++line)
-      if (LabelOf(song_.LineTuning[line])[0] != ' ') return 3;
+    for (int line = 1; line <= LineCount_; ++line)
+      if (LabelOf(Song_.LineTuning[line])[0] != ' ') return 3;
     return 2;
   }
 
   void LayOutSystems() {
-    LabelWidth = WorkOutLabelWidth();
-    SystemStart = 1;
+    LabelWidth_ = WorkOutLabelWidth();
+    SystemStart_ = 1;
     do {
-      SystemWidth = LineWidth - 3;
+      SystemWidth_ = LineWidth_ - 3;
       bool forced = false;
       // Columns past the end need no look: the end of the song cuts the system there.
-      const int inSong = std::min(SystemWidth, SongLength - SystemStart + 1);
+      const int inSong = std::min(SystemWidth_, SongLength_ - SystemStart_ + 1);
       for (int k = 1; k <= inSong; ++k) {
-        if (IsBreakColumn(SystemStart + k - 1)) {
-          SystemWidth = k;
+        if (IsBreakColumn(SystemStart_ + k - 1)) {
+          SystemWidth_ = k;
           forced = true;
           break;
         }
       }
-      if (SystemStart + SystemWidth - 1 > SongLength) {
-        SystemWidth = SongLength - SystemStart + 1;
-      } else if (prefs_.BreakOnBar != 0 && !forced) {
-        for (int k = SystemWidth; k >= 2; --k) {
-          if (IsBarColumn(SystemStart + k - 1)) {
-            SystemWidth = k;
+      if (SystemStart_ + SystemWidth_ - 1 > SongLength_) {
+        SystemWidth_ = SongLength_ - SystemStart_ + 1;
+      } else if (Prefs_.BreakOnBar != 0 && !forced) {
+        for (int k = SystemWidth_; k >= 2; --k) {
+          if (IsBarColumn(SystemStart_ + k - 1)) {
+            SystemWidth_ = k;
             break;
           }
         }
       }
       AppendSystem();
-      for (int i = 0; i < prefs_.StaffSpace; ++i) {
+      for (int i = 0; i < Prefs_.StaffSpace; ++i) {
         AppendLine("");
-        ++LinesOnPage;
+        ++LinesOnPage_;
       }
-      if (LineCount + LinesOnPage + prefs_.StaffSpace > prefs_.PageLength) {
-        LinesOnPage = 0;
-        if (prefs_.PageLength != 0) PageBreak();
+      if (LineCount_ + LinesOnPage_ + Prefs_.StaffSpace > Prefs_.PageLength) {
+        LinesOnPage_ = 0;
+        if (Prefs_.PageLength != 0) PageBreak();
       }
-      SystemStart += SystemWidth;
-    } while (SystemStart <= SongLength);
+      SystemStart_ += SystemWidth_;
+    } while (SystemStart_ <= SongLength_);
   }
 
   void AppendSystem() {
-    for (int line = 1; line <= LineCount; ++line) {
-      const bool stringLine = song_.IsStringLine(line);
-      const bool endWithBar = stringLine && prefs_.EndWithBar == 1;
-      TabText.append(LabelOf(song_.LineTuning[line]).substr(3 - LabelWidth));
-      const std::size_t from = TabText.size();
-      const auto* cells = reinterpret_cast<const char*>(song_.Line(line) + (SystemStart - 1));
-      TabText.append(cells, static_cast<std::size_t>(SystemWidth));
-      std::replace(TabText.begin() + static_cast<std::ptrdiff_t>(from), TabText.end(),
-                   static_cast<char>(SystemBreakChar), endWithBar ? '|' : ' ');
-      if (endWithBar && (SystemWidth == 0 || TabText.back() != '|')) TabText.push_back('|');
-      TabText.append("\r\n");
-      ++LinesOnPage;
+    for (int line = 1; line <= LineCount_; ++line) {
+      const bool stringLine = Song_.IsStringLine(line);
+      const bool endWithBar = stringLine && Prefs_.EndWithBar == 1;
+      TabText_.append(LabelOf(Song_.LineTuning[line]).substr(3 - LabelWidth_));
+      // The cells leave as UTF-8 through the glyph table, so a byte below 32 is its glyph
+      // and never a control byte in the file or at the printer.
+      const std::uint8_t* cells = Song_.Line(line) + (SystemStart_ - 1);
+      for (int i = 0; i < SystemWidth_; ++i) {
+        const std::uint8_t c = cells[i];
+        if (c == SystemBreakChar)
+          TabText_.push_back(endWithBar ? '|' : ' ');
+        else if (c >= ' ' && c < 0x7F)
+          TabText_.push_back(static_cast<char>(c));
+        else
+          TabText_.append(Cp437Utf8(c));
+      }
+      if (endWithBar && (SystemWidth_ == 0 || TabText_.back() != '|')) TabText_.push_back('|');
+      TabText_.append("\r\n");
+      ++LinesOnPage_;
     }
   }
 
-  const Song& song_;
-  const Preferences& prefs_;
-  const int SongLength;
-  const int LineCount;
-  const int LineWidth;
+  const Song& Song_;
+  const Preferences& Prefs_;
+  const int SongLength_;
+  const int LineCount_;
+  const int LineWidth_;
 
-  std::string TabText;
-  int LinesOnPage = 0;
-  int SystemStart = 1;
-  int SystemWidth = 0;
-  int LabelWidth = 2;
+  std::string TabText_;
+  int LinesOnPage_ = 0;
+  int SystemStart_ = 1;
+  int SystemWidth_ = 0;
+  int LabelWidth_ = 2;
 };
 
 }  // namespace
@@ -171,7 +179,7 @@ std::string TabFileName(std::string_view songName) {
 }
 
 std::string BuildTabText(const Program& p) {
-  return TabBuilder(p).Build(TabFileName(p.SongName()));
+  return TabBuilder(p).Build(Cp437ToUtf8(TabFileName(p.SongName())));
 }
 
 }  // namespace fq

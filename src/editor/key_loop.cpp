@@ -316,6 +316,8 @@ bool EditorStep(Program& p) {
   // The column marker goes before anything the key opens; the next highlight draws it again.
   p.Scr().SetCell(p.Ed.CursorCol - p.Ed.ViewLeft + 4, 2, {' ', p.Scr().Attr()});
   if (in.IsKey()) EditorKey(p, in.Key);
+  // A paste is typed as its keys.
+  if (in.Kind == InputEvent::Type::Paste) p.Con.TypeOutPaste(in.Paste);
   return p.Ed.QuitFlag == 0;
 }
 

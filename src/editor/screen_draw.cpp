@@ -63,7 +63,10 @@ void RedrawStaff(Program& p, bool keysWaiting) {
   Screen& s = p.Scr();
   EditorState& ed = p.Ed;
   s.SetColours(Colour::LightGrey, Colour::Black);
-  if (ed.ClearStaffFlag == 1) {
+  // A cleared staff (a New or a Load) is drawn whole, keys waiting or not, so row 1 and
+  // the labels never show a song that is no longer in the editor.
+  const bool cleared = ed.ClearStaffFlag == 1;
+  if (cleared) {
     s.GotoXY(1, 2);
     for (int row = 0; row < 17; ++row) {
       s.Write(std::string(79, ' '));
@@ -71,7 +74,7 @@ void RedrawStaff(Program& p, bool keysWaiting) {
     }
     ed.ClearStaffFlag = 0;
   }
-  if (keysWaiting && ed.FastRedrawCount <= 6) {
+  if (keysWaiting && ed.FastRedrawCount <= 6 && !cleared) {
     for (int line = 1; line <= p.Song.LineCount; ++line)
       if (p.Song.IsStringLine(line)) PutStaffLine(p, line);
     ++ed.FastRedrawCount;

@@ -24,25 +24,26 @@ void OutputTab(Program& p, std::uint8_t mode) {
     p.Win.MenuState = MenuStateExit;
     return;
   }
-  OpenMessageBox(p, 2);
-  std::string text;
+  // Memory that runs out on the way, whatever the check saw (the text and the viewer's
+  // page of a long song at a narrow line width and a wide staff space are large), is the
+  // same message: never an end of the program.
+  const int depth = p.Win.WindowDepth;
   try {
-    text = BuildTabText(p);
-  } catch (const std::bad_alloc&) {
+    OpenMessageBox(p, 2);
+    std::string text = BuildTabText(p);
     CloseMessageBox(p);
+    if (mode == 1) {
+      const std::string name = TabFileName(p.SongName());
+      if (p.Con.Files.WriteFileAtomic(name, text.data(), text.size()) != 0)
+        ShowMessageBoxUntilKey(p, 1, true);
+    } else if (mode == 2) {
+      ViewTab(p, text);
+    } else if (mode == 3) {
+      PrintTab(p, text);
+    }
+  } catch (const std::bad_alloc&) {
+    while (p.Win.WindowDepth > depth) CloseMessageBox(p);
     ShowMessageBoxUntilKey(p, 5, false);
-    p.Win.MenuState = MenuStateExit;
-    return;
-  }
-  CloseMessageBox(p);
-  if (mode == 1) {
-    const std::string name = TabFileName(p.SongName());
-    if (p.Con.Files.WriteFileAtomic(name, text.data(), text.size()) != 0)
-      ShowMessageBoxUntilKey(p, 1, true);
-  } else if (mode == 2) {
-    ViewTab(p, text);
-  } else if (mode == 3) {
-    PrintTab(p, text);
   }
   p.Win.MenuState = MenuStateExit;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "console/cp437.h"
 #include "console/keys.h"
 #include "core/program.h"
 #include "ui/message_box.h"
@@ -38,7 +39,11 @@ void DrawViewer(Screen& s, const std::vector<std::string>& page, int viewTop) {
   s.SetColours(Colour::LightGrey, Colour::Black);
   for (int i = 0; i <= last; ++i) {
     s.GotoXY(1, 2 + i);
-    s.Write(std::string_view(page[viewTop - 1 + i]).substr(0, ShownWidth));
+    // Character by character into the cells, with nothing to allocate once the page is made.
+    const std::string_view row = page[viewTop - 1 + i];
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < ShownWidth && at < row.size(); ++n)
+      s.WriteChar(UnicodeToCp437(NextUtf8(row, at)).value_or('?'));
   }
   s.SetColours(Colour::Black, Colour::LightGrey);
   s.GotoXY(1, 24);
@@ -53,16 +58,21 @@ void DrawViewer(Screen& s, const std::vector<std::string>& page, int viewTop) {
 
 std::vector<std::string> TabPage(std::string_view text) {
   std::vector<std::string> page;
-  std::string row(PageWidth, ' ');
-  std::size_t fill = 0;
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b > 13) {
-      if (fill < PageWidth) row[fill++] = c;
-    } else if (b == 13) {
-      page.push_back(row);
-      row.assign(PageWidth, ' ');
-      fill = 0;
+  std::string row;
+  std::size_t chars = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const char32_t c = NextUtf8(text, at);
+    if (c > 13) {
+      if (chars < PageWidth) {
+        row.append(text.substr(start, at - start));
+        ++chars;
+      }
+    } else if (c == 13) {
+      row.append(PageWidth - chars, ' ');
+      page.push_back(std::move(row));
+      row.clear();
+      chars = 0;
     }
   }
   return page;
@@ -70,7 +80,11 @@ std::vector<std::string> TabPage(std::string_view text) {
 
 void ViewTab(Program& p, std::string_view text) {
   p.Win.MenuState = MenuStateStay;
-  const std::vector<std::string> page = TabPage(text);
+  std::vector<std::string> page = TabPage(text);
+  // The bounds below never show the last row, which is blank when systems are spaced; a
+  // blank row after a last row with text (staff space 0) lets every row be reached.
+  if (!page.empty() && page.back().find_first_not_of(' ') != std::string::npos)
+    page.emplace_back(PageWidth, ' ');
   const int rowCount = static_cast<int>(page.size());
   Screen& s = p.Scr();
 
@@ -108,11 +122,12 @@ void PrintTab(Program& p, std::string_view text) {
   p.Win.MenuState = MenuStateStay;
   const std::vector<std::string> page = TabPage(text);
 
+  std::string line;
+  line.reserve(PrintedWidth * 4 + 2);
   int error = p.Con.PrinterOpen();
   OpenMessageBox(p, 3);
-  std::string line;
   for (std::size_t r = 0; r < page.size() && error == 0; ++r) {
-    line.assign(page[r], 0, PrintedWidth);
+    line.assign(FirstChars(page[r], PrintedWidth));
     line += "\r\n";
     error = p.Con.PrinterWrite(line);
   }

@@ -21,7 +21,8 @@ Tunings Layout(std::initializer_list<std::uint8_t> lines) {
   return t;
 }
 
-constexpr std::uint8_t e = 5, B = 12, G = 18, D = 25, A = 15, E = 22, c = 11;
+// The labels by name; HighE and HighC are the lower-case " e:" and " c:".
+constexpr std::uint8_t HighE = 5, B = 12, G = 18, D = 25, A = 15, E = 22, HighC = 11;
 
 const std::array<std::string_view, 6> StartSlots = {"",
                                                     "Blank Lines:  3=",
@@ -76,11 +77,11 @@ TEST_F(NewSongs, TheFixedLayouts) {
     int Count;
     Tunings Lines;
   } cases[] = {
-      {1, 10, Layout({0, 0, 0, e, B, G, D, A, E, 0})},
-      {2, 16, Layout({0, 0, 0, e, B, G, D, A, E, 0, e, B, G, D, A, E})},
+      {1, 10, Layout({0, 0, 0, HighE, B, G, D, A, E, 0})},
+      {2, 16, Layout({0, 0, 0, HighE, B, G, D, A, E, 0, HighE, B, G, D, A, E})},
       {3, 9, Layout({0, 0, 0, G, D, A, E, 0, 0})},
-      {4, 16, Layout({0, 0, 0, e, B, G, D, A, E, 0, G, D, A, E, 0, 0})},
-      {5, 10, Layout({0, 0, 0, G, D, A, E, c, 0, 0})},
+      {4, 16, Layout({0, 0, 0, HighE, B, G, D, A, E, 0, G, D, A, E, 0, 0})},
+      {5, 10, Layout({0, 0, 0, G, D, A, E, HighC, 0, 0})},
   };
   Start();
   for (const auto& k : cases) {
@@ -145,7 +146,7 @@ TEST_F(NewSongs, CustomWithTheStartUpSlotsIsGuitarAndBass) {
   RunEditor();
   File("nc\r");
   EXPECT_EQ(p.Song.LineCount, 16);
-  EXPECT_EQ(p.Song.LineTuning, Layout({0, 0, 0, e, B, G, D, A, E, 0, G, D, A, E, 0, 0}));
+  EXPECT_EQ(p.Song.LineTuning, Layout({0, 0, 0, HighE, B, G, D, A, E, 0, G, D, A, E, 0, 0}));
   EXPECT_EQ(p.Win.WindowDepth, 0);
   EXPECT_EQ(p.Ed.UntitledFlag, 1);
 }
@@ -189,7 +190,7 @@ TEST_F(NewSongs, TheListComposesTheLayoutFromItsSlots) {
       {"", "Guitar Lines: 7=", "Blank Line:   1=", "Bass Lines:   6=", None, "Blank Lines:  2="});
   File("nc\r");
   EXPECT_EQ(p.Song.LineCount, 16);
-  EXPECT_EQ(p.Song.LineTuning, Layout({A, E, B, G, D, A, E, 0, B, G, D, A, E, c, 0, 0}));
+  EXPECT_EQ(p.Song.LineTuning, Layout({A, E, B, G, D, A, E, 0, B, G, D, A, E, HighC, 0, 0}));
 
   // '+' and '-' in the running list, then Enter.
   SetSlots({"", "Blank Line:   1=", "Bass Lines:   5=", None, None, None});
@@ -230,7 +231,7 @@ TEST_F(NewSongs, EnterOnFiveNonesDoesNothing) {
   File("nc\r\x1b");  // Esc after Enter still finds the list open and the old song
   EXPECT_EQ(p.Win.WindowDepth, 0);
   EXPECT_EQ(p.Song.LineCount, 10);
-  EXPECT_EQ(p.Song.LineTuning[4], e);
+  EXPECT_EQ(p.Song.LineTuning[4], HighE);
   File("nc\r");
   ASSERT_EQ(p.Win.WindowDepth, 3);  // File menu, New menu, the list
   EXPECT_EQ(p.Win.Top().Kind, KindList);

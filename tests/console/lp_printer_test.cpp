@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <fstream>
 #include <string>
 
 #include "console/fake_lp.h"
@@ -107,6 +110,67 @@ TEST(LpPrinter, AWriteToAnLpThatHasGoneIsEpipeNotSigpipe) {
   EXPECT_NE(printer.Close(), 0);
   EXPECT_FALSE(SigPipePendingOrBlocked());
   sigaction(SIGPIPE, &old, nullptr);
+}
+
+// True when the process has ended (gone, or a zombie no one has reaped yet), waiting a
+// while for a kill that has been sent to take effect.
+bool Ended(pid_t pid) {
+  for (int i = 0; i < 2000; ++i) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    bool running = false;
+    while (std::getline(status, line))
+      if (line.rfind("State:", 0) == 0) running = line.find('Z') == std::string::npos;
+    if (!running) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+TEST(LpPrinter, AnLpThatHangsIsEndedWithWhatItStartedAtTheTimeLimit) {
+  // Each notes its own process id and its child's in "$JOB.pids".
+  const char* note = "echo $$ > \"$JOB.pids\"; sleep 1000 & echo $! >> \"$JOB.pids\"; ";
+  struct Case {
+    std::string Body;
+    const char* What;
+  };
+  const Case cases[] = {
+      {std::string(note) + "wait", "never reads"},
+      {std::string(note) + "cat > \"$JOB\"; wait", "reads the job but never ends"},
+      {std::string("trap '' TERM; ") + note + "cat > \"$JOB\"; wait", "ignores SIGTERM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    FakeLp lp(c.Body);
+    LpPrinter printer;
+    printer.TimeLimitMs = 300;
+    ASSERT_EQ(printer.Open(), 0);
+    // More than a pipe holds, so a writer that is not read from waits.
+    int error = 0;
+    for (int i = 0; i < 10 && error == 0; ++i) error = printer.Write(Bytes(100000));
+    const int closed = printer.Close();
+    EXPECT_EQ(error != 0 ? error : closed, ETIMEDOUT);
+    // No child is left, and nothing the spooler started runs on.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    std::ifstream pids(lp.dir.File("job.pids"));
+    int seen = 0;
+    for (pid_t pid; pids >> pid; ++seen) EXPECT_TRUE(Ended(pid)) << pid;
+    EXPECT_EQ(seen, 2);
+    EXPECT_FALSE(SigPipePendingOrBlocked());
+    // The printer is ready for the next job.
+    EXPECT_EQ(printer.Write("row"), EBADF);
+  }
+}
+
+TEST(LpPrinter, EndRunningEndsTheSpoolerAtOnce) {
+  FakeLp lp("echo $$ > \"$JOB.pids\"; cat > /dev/null");
+  LpPrinter printer;
+  ASSERT_EQ(printer.Open(), 0);
+  ASSERT_EQ(printer.Write("row\r\n"), 0);
+  LpPrinter::EndRunning();
+  EXPECT_NE(printer.Close(), 0);
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
 }
 
 TEST(LpPrinter, NoLpOnThePathFailsTheOpenAndEveryWrite) {

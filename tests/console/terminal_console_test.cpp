@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -114,7 +115,7 @@ TEST(TerminalConsole, ShowsTheScreenReadsKeysAndWaitsOutASmallTerminal) {
   for (int key : {0, 72, int{'x'}, 8, 130, 13}) EXPECT_EQ(console->ReadKey(), key);
   EXPECT_FALSE(console->KeyPressed());
 
-  // Too small: the notice replaces the screen and keys are not delivered.
+  // Too small: the notice replaces the screen and keys are held.
   pty.SetSize(60, 20);
   raise(SIGWINCH);
   ASSERT_TRUE(pty.Type("q"));
@@ -124,19 +125,95 @@ TEST(TerminalConsole, ShowsTheScreenReadsKeysAndWaitsOutASmallTerminal) {
   std::string shown;
   for (int row = 1; row <= vt.Rows; ++row)
     for (int col = 1; col <= vt.Cols; ++col) AppendUtf8(shown, vt.Char(col, row));
-  EXPECT_TRUE(Contains(shown, "80 x 25")) << shown;
+  EXPECT_TRUE(Contains(shown, "80 x 24")) << shown;
   EXPECT_TRUE(Contains(shown, "60 x 20")) << shown;
   console->Present();
   EXPECT_EQ(pty.Output(), "");
 
-  // Large enough again: the whole screen comes back.
+  // Large enough again: the whole screen comes back, then the key typed meanwhile.
   pty.SetSize(80, 25);
   raise(SIGWINCH);
-  EXPECT_FALSE(console->KeyPressed());
+  ASSERT_TRUE(console->KeyPressed());
+  EXPECT_EQ(console->ReadKey(), 'q');
   vt.Resize(80, 25);
   console->Present();
   show();
   ExpectShown(vt, s, "after the resize");
+}
+
+// A sink whose Stop only notes that it came, as a signal handler may.
+class StopNoting : public SoundSink {
+ public:
+  std::atomic<int>* Stops;
+  explicit StopNoting(std::atomic<int>* stops) : Stops(stops) {}
+  SoundError Play(const MidiSequence&, std::int64_t) override { return SoundError::None; }
+  void Stop() override { ++*Stops; }
+  void SetTempo(double) override {}
+  double Tempo() const override { return 120; }
+  std::int64_t Position() const override { return 0; }
+  bool Playing() const override { return *Stops == 0; }
+};
+
+TEST(TerminalConsole, TimedWaitEndsAtAKeyOrAtItsTime) {
+  Pty pty(80, 25);
+  std::string error;
+  auto console = TerminalConsole::OpenFd(dup(pty.Slave), &error);
+  ASSERT_NE(console, nullptr) << error;
+  EXPECT_FALSE(console->WaitForKeyFor(20));
+  pty.Type("a");
+  EXPECT_TRUE(console->WaitForKeyFor(10000));
+  EXPECT_EQ(console->ReadKey(), 'a');
+  // A lone Esc is still told from the start of a sequence while the wait runs.
+  pty.Type("\x1b");
+  EXPECT_TRUE(console->WaitForKeyFor(10000));
+  EXPECT_EQ(console->ReadKey(), Key::Esc);
+}
+
+// Where a child's rescue reports whether the sound had stopped when it ran.
+int SoundReport = -1;
+
+void ReportSound(void* console) {
+  const bool playing = static_cast<TerminalConsole*>(console)->Sound().Playing();
+  (void)!write(SoundReport, playing ? "P" : "S", 1);
+}
+
+TEST(TerminalConsole, AnEndingSignalStopsPlaybackBeforeTheRescue) {
+  for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
+    Pty pty(80, 25);
+    int ready[2], report[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      close(pty.Master);
+      SoundReport = report[1];
+      std::atomic<int> stops{0};
+      std::string error;
+      auto console =
+          TerminalConsole::OpenFd(dup(pty.Slave), &error, std::make_unique<StopNoting>(&stops));
+      if (!console || !console->Sound().Playing()) _exit(90);
+      console->SetRescue(ReportSound, console.get());
+      (void)!write(ready[1], "x", 1);
+      console->ReadKey();
+      _exit(91);
+    }
+    close(ready[1]);
+    close(report[1]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1) << sig;
+    kill(pid, sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << " status " << status;
+    std::string seen;
+    while (read(report[0], &c, 1) == 1) seen += c;
+    EXPECT_EQ(seen, "S") << sig;
+    close(ready[0]);
+    close(report[0]);
+  }
 }
 
 struct Ending {
@@ -147,12 +224,16 @@ struct Ending {
   bool HandlerRuns;
 };
 
+void Report(void* fd) {
+  (void)!write(*static_cast<int*>(fd), "R", 1);
+}
+
 TEST(TerminalConsole, SignalsRestoreTheTerminal) {
   const Ending endings[] = {
       {"SIGTERM with rescue", SIGTERM, true, SIGTERM, true},
       {"SIGHUP with rescue", SIGHUP, true, SIGHUP, true},
       {"SIGINT without rescue", SIGINT, false, SIGINT, false},
-      {"SIGSEGV", SIGSEGV, true, SIGSEGV, false},
+      {"SIGSEGV", SIGSEGV, true, SIGSEGV, true},
       {"terminal closed", 0, true, SIGHUP, true},
   };
   for (const Ending& e : endings) {
@@ -163,13 +244,13 @@ TEST(TerminalConsole, SignalsRestoreTheTerminal) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      rlimit no_core{0, 0};
-      setrlimit(RLIMIT_CORE, &no_core);
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
       close(pty.Master);
       std::string error;
       auto console = TerminalConsole::OpenFd(dup(pty.Slave), &error);
       if (!console) _exit(90);
-      if (e.WithHandler) console->SetHangupHandler([&] { (void)!write(report[1], "R", 1); });
+      if (e.WithHandler) console->SetRescue(Report, &report[1]);
       (void)!write(ready[1], "x", 1);
       console->ReadKey();
       _exit(91);

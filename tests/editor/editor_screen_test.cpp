@@ -83,11 +83,19 @@ TEST_F(EditorScreen, StatusRowMarksSystemWidthsAndTheThumb) {
     std::string Number;
     int Thumb;
   } cases[] = {
-      {75, 78, "  75!", 2},    {150, 78, " 150!", 4}, {151, 78, " 151 ", 4},
-      {2995, 78, "2995 ", 79}, {7, 10, "   7!", 1},   {1, 78, "   1 ", 1},
+      {75, 78, "  75!", 2},
+      {150, 78, " 150!", 4},
+      {151, 78, " 151 ", 4},
+      {2995, 78, "2995 ", 79},
+      {7, 10, "   7!", 1},
+      {1, 78, "   1 ", 1},
+      // A width below 10 cannot come from the settings file; it counts as 10.
+      {7, 3, "   7!", 1},
+      {14, 3, "  14!", 1},
+      {8, 3, "   8 ", 1},
   };
   for (const auto& c : cases) {
-    p.Ed.CursorCol = static_cast<std::int16_t>(c.Col);
+    p.Ed.CursorCol = c.Col;
     p.Prefs.LineWidth = c.LineWidth;
     DrawStatus(p);
     EXPECT_EQ(Row(20, 50, 54), c.Number) << c.Col;
@@ -96,9 +104,6 @@ TEST_F(EditorScreen, StatusRowMarksSystemWidthsAndTheThumb) {
     for (int col = 1; col <= 79; ++col) thumbs += CharAt(col, 21) == 178;
     EXPECT_EQ(thumbs, 1) << c.Col;
   }
-  // A width below 10 cannot come from the settings file, but must not divide by zero.
-  p.Prefs.LineWidth = 3;
-  DrawStatus(p);
 }
 
 TEST_F(EditorScreen, StatusRowShowsTechniqueRepeatAndTheModifiedMark) {

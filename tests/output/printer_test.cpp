@@ -128,7 +128,7 @@ TEST_F(Printing, SendsEachRowAs79CharactersAndCrLfWithoutFormFeeds) {
   EXPECT_EQ(con.QueuedKeys(), 1u);
 }
 
-TEST_F(Printing, PrintsEveryRowOfATextBeyond749Lines) {
+TEST_F(Printing, PrintsEveryRowOfALongText) {
   ASSERT_TRUE(Print(Lines(1500)));
   EXPECT_EQ(con.Printed, PrintedLines(1500));
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/cp437.h"
 #include "output/tab_output.h"
 #include "support/fixture.h"
 #include "ui/window_stack.h"
@@ -38,6 +39,8 @@ TEST(TabPage, CutsTheTextIntoRowsOfEightyCharacters) {
     std::vector<std::string> Rows;
   };
   const std::string longLine(100, 'x');
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\u00e9";
   const Case cases[] = {
       {"", {}},
       {"\r\n", {""}},
@@ -46,14 +49,15 @@ TEST(TabPage, CutsTheTextIntoRowsOfEightyCharacters) {
       {"a\tb\x01\fc\r\x0e\r", {"abc", "\x0e"}},
       // A line's characters beyond the 80th are not kept.
       {longLine + "\r\n", {std::string(80, 'x')}},
-      // Code page 437 characters above 127 are kept.
-      {"e:\xB3-\xC4\r\n", {"e:\xB3-\xC4"}},
+      // Characters beyond ASCII count as one each.
+      {"e:\u2502-\u2500\r\n", {"e:\u2502-\u2500"}},
+      {accents + "\r\n", {accents.substr(0, 160)}},
       // Text after the last CR ends no row.
       {"a\r\nb", {"a"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> want;
-    for (const auto& r : c.Rows) want.push_back(Padded(r, 80));
+    for (const auto& r : c.Rows) want.push_back(r + std::string(80 - CharCount(r), ' '));
     EXPECT_EQ(TabPage(c.Text), want) << c.Text;
   }
 }
@@ -87,7 +91,7 @@ class Viewer : public ProgramTest {
   void ExpectShown(int top, int rowCount) {
     for (int row = 2; row <= 23; ++row) {
       const int line = top + row - 2;
-      const std::string want = line <= rowCount - 1 ? "line " + std::to_string(line) : "";
+      const std::string want = line <= rowCount ? "line " + std::to_string(line) : "";
       EXPECT_EQ(Row(row), Padded(want, 80)) << "screen row " << row;
     }
     EXPECT_EQ(Row(24), Status(top));
@@ -120,12 +124,12 @@ TEST_F(Viewer, ScrollsWithinItsBoundsOnAThirtyLineText) {
   const Case cases[] = {
       {{}, 1},
       {{Key::Down}, 2},
-      {{Key::End}, 8},
-      {{Key::PgDn}, 8},
+      {{Key::End}, 9},
+      {{Key::PgDn}, 9},
       {{Key::Down, Key::Down, Key::Down, Key::Down, Key::Down, Key::Down, Key::Down, Key::Down,
         Key::Down, Key::Down},
-       8},
-      {{Key::End, Key::Up}, 7},
+       9},
+      {{Key::End, Key::Up}, 8},
       {{Key::End, Key::PgUp}, 1},
       {{Key::End, Key::Home}, 1},
       {{Key::Up}, 1},
@@ -139,15 +143,15 @@ TEST_F(Viewer, ScrollsWithinItsBoundsOnAThirtyLineText) {
     ASSERT_TRUE(View(Lines(30), c.Keys));
     ExpectShown(c.Top, 30);
   }
-  // Line 30, the last row, is never shown.
+  // Line 30, the last row, is on the last screen.
   ASSERT_TRUE(View(Lines(30), {Key::End}));
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row).find("line 30"), std::string::npos);
-  EXPECT_EQ(Row(24), Padded("Presenting lines   8 through  27", 80));
+  EXPECT_EQ(Row(23), Padded("line 30", 80));
+  EXPECT_EQ(Row(24), Padded("Presenting lines   9 through  28", 80));
 }
 
 TEST_F(Viewer, ShortTextsAlwaysShowFromTheFirstRow) {
   RunEditor();
-  for (int n : {23, 5, 1, 0}) {
+  for (int n : {22, 5, 1, 0}) {
     for (std::uint8_t key : {Key::End, Key::PgDn, Key::Down, Key::Up, Key::Home, Key::PgUp}) {
       SCOPED_TRACE(testing::Message() << n << " lines, key " << int(key));
       ASSERT_TRUE(View(Lines(n), {key}));
@@ -172,15 +176,16 @@ TEST_F(Viewer, ShowsTheFirst78CharactersOfALongLine) {
   ASSERT_TRUE(View("short\r\n" + longLine + "\r\nlast\r\n"));
   EXPECT_EQ(Row(2), Padded("short", 80));
   EXPECT_EQ(Row(3), longLine.substr(0, 78) + "  ");
-  EXPECT_EQ(Row(4), std::string(80, ' '));
+  EXPECT_EQ(Row(4), Padded("last", 80));
+  EXPECT_EQ(Row(5), std::string(80, ' '));
 }
 
-TEST_F(Viewer, ReachesEveryRowOfATextBeyond749Lines) {
+TEST_F(Viewer, ReachesEveryRowOfALongText) {
   RunEditor();
   ASSERT_TRUE(View(Lines(1200), {Key::End}));
-  EXPECT_EQ(Row(2), Padded("line 1178", 80));
-  EXPECT_EQ(Row(23), Padded("line 1199", 80));
-  EXPECT_EQ(Row(24), Padded("Presenting lines 1178 through 1197", 80));
+  EXPECT_EQ(Row(2), Padded("line 1179", 80));
+  EXPECT_EQ(Row(23), Padded("line 1200", 80));
+  EXPECT_EQ(Row(24), Padded("Presenting lines 1179 through 1198", 80));
   for (int i = 0; i < 37; ++i) con.PushExtended(Key::PgDn);
   for (int i = 0; i < 9; ++i) con.PushExtended(Key::Down);
   ASSERT_TRUE(View(Lines(1200)));

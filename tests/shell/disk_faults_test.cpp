@@ -55,15 +55,15 @@ class DiskFaults : public ProgramTest,
  public:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
-    mnt_ = dir.File("disk");
-    std::filesystem::create_directory(mnt_);
-    if (::mount("tmpfs", mnt_.c_str(), "tmpfs", 0, "size=256k") != 0)
+    Mnt = dir.File("disk");
+    std::filesystem::create_directory(Mnt);
+    if (::mount("tmpfs", Mnt.c_str(), "tmpfs", 0, "size=256k") != 0)
       GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
-    mounted_ = true;
-    con.Files.Dir = mnt_;
+    Mounted = true;
+    con.Files.Dir = Mnt;
   }
   void TearDown() override {
-    if (mounted_) ::umount2(mnt_.c_str(), MNT_DETACH);
+    if (Mounted) ::umount2(Mnt.c_str(), MNT_DETACH);
   }
 
   void Command(const Writer& w) {
@@ -72,19 +72,19 @@ class DiskFaults : public ProgramTest,
     Continue();
   }
   Bytes Read(const char* name) {
-    std::ifstream in(mnt_ + "/" + name, std::ios::binary);
+    std::ifstream in(Mnt + "/" + name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
   std::vector<std::string> Entries() {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(mnt_))
+    for (const auto& e : std::filesystem::directory_iterator(Mnt))
       names.push_back(e.path().filename().string());
     return names;
   }
   void Inflict(Fault f) {
     switch (f) {
       case Fault::NoSpace: {
-        FILE* fill = std::fopen((mnt_ + "/FILL").c_str(), "wb");
+        FILE* fill = std::fopen((Mnt + "/FILL").c_str(), "wb");
         ASSERT_NE(fill, nullptr);
         std::vector<char> block(4096, 'f');
         while (std::fwrite(block.data(), 1, block.size(), fill) == block.size()) {
@@ -97,14 +97,14 @@ class DiskFaults : public ProgramTest,
         con.Files.FailNextOpen = EACCES;
         break;
       case Fault::ReadOnly:
-        ASSERT_EQ(::mount("tmpfs", mnt_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        ASSERT_EQ(::mount("tmpfs", Mnt.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0)
             << std::strerror(errno);
         break;
     }
   }
 
-  std::string mnt_;
-  bool mounted_ = false;
+  std::string Mnt;
+  bool Mounted = false;
 };
 
 TEST_P(DiskFaults, AFailedWriteShowsTheMessageAndKeepsTheOldFileWhole) {

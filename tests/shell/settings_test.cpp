@@ -35,7 +35,7 @@ std::vector<std::uint8_t> FullFile() {
 
 TEST_F(Settings, WithoutAFileEveryDefaultHolds) {
   Start();
-  const Preferences d;
+  const Preferences& d = p.Prefs;
   EXPECT_EQ(p.Prefs.LineWidth, 78);
   EXPECT_EQ(p.Prefs.PageLength, 64);
   EXPECT_EQ(p.Prefs.StaffSpace, 1);

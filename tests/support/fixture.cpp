@@ -43,7 +43,7 @@ bool TempDir::Exists(std::string_view name) const {
 }
 
 void ProgramTest::RunEditor() {
-  if (!started_) Start();
+  if (!Started) Start();
   try {
     EditorPass(p);
   } catch (const KeysExhausted&) {

@@ -41,7 +41,7 @@ class ProgramTest : public ::testing::Test, public ScreenProbe {
   void Start() {
     StartUp(p);
     SetUpEditor(p);
-    started_ = true;
+    Started = true;
   }
   // Runs the editor until it waits for a key that was not queued.
   void RunEditor();
@@ -63,7 +63,7 @@ class ProgramTest : public ::testing::Test, public ScreenProbe {
   TempDir dir;
   MemoryConsole con;
   Program p;
-  bool started_ = false;
+  bool Started = false;
 
  protected:
   const Screen& ProbedScreen() const override { return con.Scr; }

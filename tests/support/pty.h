@@ -63,6 +63,12 @@ struct Pty {
     }
     return out;
   }
+  // Sends bytes without waiting for them to arrive.
+  void Send(std::string_view bytes) const {
+    if (write(Master, bytes.data(), bytes.size()) < 0) std::abort();
+  }
+  // A descriptor of the terminal for a console to take over (and close).
+  int Take() const { return dup(Slave); }
   // Throws away what the console has written.
   void Drain() const { Output(0); }
 };

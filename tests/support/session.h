@@ -31,30 +31,30 @@ inline Stroke X(std::uint8_t code) {
 // then only be inspected.
 class Session : public ScreenProbe {
  public:
-  Session() : p_(std::make_unique<Program>(con)) {
+  Session() : P_(std::make_unique<Program>(con)) {
     con.Files.Dir = dir.Path();
-    StartUp(*p_);
-    SetUpEditor(*p_);
+    StartUp(*P_);
+    SetUpEditor(*P_);
     try {
-      EditorPass(*p_);
+      EditorPass(*P_);
     } catch (const KeysExhausted&) {
     }
   }
 
-  Program& p() { return *p_; }
+  Program& p() { return *P_; }
 
   void Send(std::initializer_list<Stroke> keys) { Send(std::vector<Stroke>(keys)); }
   void Send(const std::vector<Stroke>& keys) {
     // Keys can only go on from the editor: a window left open by an earlier script has
     // lost the call that ran it.
-    if (p_->Win.WindowDepth != 0) {
+    if (P_->Win.WindowDepth != 0) {
       ADD_FAILURE() << "keys sent while a window is left open";
       return;
     }
     for (const auto& k : keys)
       for (char c : k.Bytes) con.Push(static_cast<std::uint8_t>(c));
     try {
-      while (EditorStep(*p_)) {
+      while (EditorStep(*P_)) {
       }
     } catch (const KeysExhausted&) {
     }
@@ -67,7 +67,7 @@ class Session : public ScreenProbe {
   const Screen& ProbedScreen() const override { return con.Scr; }
 
  private:
-  std::unique_ptr<Program> p_;
+  std::unique_ptr<Program> P_;
 };
 
 }  // namespace fq::test

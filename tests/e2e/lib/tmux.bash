@@ -7,6 +7,8 @@ E2E_HOME=$(mktemp -d)
 E2E_DIR="$E2E_HOME/work"  # the program's working directory
 mkdir -p "$E2E_DIR"
 E2E_STATUS_FILE="$E2E_HOME/status"
+# A rescue that finds no other place goes to $HOME: the scratch area, not the user's.
+export HOME="$E2E_HOME"
 
 E2E_CONF="$E2E_HOME/tmux.conf"
 printf 'set -g status off\nset -s escape-time 0\nset -g default-terminal xterm-256color\n' > "$E2E_CONF"
@@ -70,3 +72,6 @@ e2e_pid() {
 
 # A screen row, from 1.
 e2e_row() { e2e_screen | sed -n "${1}p"; }
+
+# True once process PID has ended: gone, or a zombie that no one has reaped yet.
+e2e_gone() { ! [ -e "/proc/$1" ] || grep -qs '^State:.*Z' "/proc/$1/status"; }
