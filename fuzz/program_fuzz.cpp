@@ -18,13 +18,12 @@ namespace {
 
 // Keys that mean something somewhere; a byte of the input picks one, so random input
 // reaches the menus and dialogs often.
-constexpr std::uint8_t Plain[] = {'0', '1', '5', '9', '!', '@', '(', ')', 'a', 'x', 'S',
-                                  'y', 'n', 'c', 'v', 'p', 'g', 'l', '+', '-', ' ', 8,
-                                  13,  27,  1,   2,   5,   6,   7,   11,  12,  14,  15,
-                                  16,  18,  19,  20,  21,  22,  23,  '|', 3,   24,  25,
-                                  26};
-constexpr std::uint8_t Extended[] = {72,  80,  75, 77, 71, 79, 73,  81,  82,  83, 115,
-                                     116, 33,  24, 46, 45, 120, 125, 129, 255, 146};
+constexpr std::uint8_t Plain[] = {'0', '1', '5', '9', '!', '@', '(', ')', 'a', 'x', 'S', 'y',
+                                  'n', 'c', 'v', 'p', 'g', 'l', '+', '-', ' ', 8,   13,  27,
+                                  1,   2,   5,   6,   7,   11,  12,  14,  15,  16,  18,  19,
+                                  20,  21,  22,  23,  '|', 3,   24,  25,  26};
+constexpr std::uint8_t Extended[] = {72,  80, 75, 77, 71, 79,  73,  81,  82,  83, 115,
+                                     116, 33, 24, 46, 45, 120, 125, 129, 255, 146};
 
 std::string ScratchDir() {
   static std::string dir = [] {

@@ -15,7 +15,7 @@ constexpr std::size_t HeapBlock(std::size_t n) {
 }
 
 // What a string holds within itself, without a block of its own.
-constexpr std::size_t InlineBytes = std::string().capacity();
+const std::size_t InlineBytes = std::string().capacity();
 
 // Two runs of one line this close together become one: the cells between cost less than
 // a second run does.

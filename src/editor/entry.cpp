@@ -92,8 +92,7 @@ void Write(Program& p, std::string_view s) {
 
 void RaiseSongLengthToCursor(Program& p) {
   if (p.Ed.CursorCol > p.Song.SongLength)
-    p.Song.SongLength =
-        p.Ed.CursorCol > MaxColumns ? MaxColumns : p.Ed.CursorCol;
+    p.Song.SongLength = p.Ed.CursorCol > MaxColumns ? MaxColumns : p.Ed.CursorCol;
 }
 
 void AdvanceAfterNote(Program& p, std::uint8_t code) {

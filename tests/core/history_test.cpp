@@ -18,121 +18,121 @@ namespace {
 // A song and an editor state, changed the way the editor's commands change them, each
 // command declaring its changes to the history.
 struct Desk {
-  Song song;
-  EditorState ed;
-  History history;
-  bool moved = false;  // a move since the last key typed: typing starts a new run
+  fq::Song Song;
+  EditorState Ed;
+  fq::History History;
+  bool Moved = false;  // a move since the last key typed: typing starts a new run
 
-  explicit Desk(History h = History()) : history(std::move(h)) {
-    song.LineCount = 8;
+  explicit Desk(fq::History h = fq::History()) : History(std::move(h)) {
+    Song.LineCount = 8;
     const std::uint8_t tunings[] = {0, 0, 0, 5, 12, 18, 25, 15, 0};
-    for (int line = 1; line <= 8; ++line) song.LineTuning[line] = tunings[line];
-    song.FillLines(MaxLines);
-    song.SongLength = 40;
+    for (int line = 1; line <= 8; ++line) Song.LineTuning[line] = tunings[line];
+    Song.FillLines(MaxLines);
+    Song.SongLength = 40;
     // Something in every column, so a shift by one shows wherever it happens.
     for (int line = 1; line <= 8; ++line)
       for (int col = 1; col <= MaxColumns; col += 7)
-        song.At(line, col) = static_cast<std::uint8_t>('a' + (col / 7 + line) % 26);
-    history.Clear(true);
+        Song.At(line, col) = static_cast<std::uint8_t>('a' + (col / 7 + line) % 26);
+    History.Clear(true);
   }
 
   void Go(int line, int col) {
-    moved = true;
-    ed.CursorLine = line;
-    ed.CursorCol = col;
-    if (col < ed.ViewLeft) ed.ViewLeft = col;
-    if (col > ed.ViewLeft + ViewWidth - 1) ed.ViewLeft = col - 75;
+    Moved = true;
+    Ed.CursorLine = line;
+    Ed.CursorCol = col;
+    if (col < Ed.ViewLeft) Ed.ViewLeft = col;
+    if (col > Ed.ViewLeft + ViewWidth - 1) Ed.ViewLeft = col - 75;
   }
 
   // Characters typed at the cursor, one key at a time, joined into one typing step.
   void Type(std::string_view text, bool continues = true) {
     for (char c : text) {
-      history.BeginStep(StepKind::Typing, song, ed, continues && !moved);
-      moved = false;
-      history.WatchCells(song, ed.CursorLine, ed.CursorCol - 1, ed.CursorCol + 4);
-      if (ed.CursorCol > song.SongLength) song.SongLength = ed.CursorCol;
+      History.BeginStep(StepKind::Typing, Song, Ed, continues && !Moved);
+      Moved = false;
+      History.WatchCells(Song, Ed.CursorLine, Ed.CursorCol - 1, Ed.CursorCol + 4);
+      if (Ed.CursorCol > Song.SongLength) Song.SongLength = Ed.CursorCol;
       if (c == '\b') {
-        --ed.CursorCol;
-        song.At(ed.CursorLine, ed.CursorCol) = song.LineFiller(ed.CursorLine);
+        --Ed.CursorCol;
+        Song.At(Ed.CursorLine, Ed.CursorCol) = Song.LineFiller(Ed.CursorLine);
       } else {
-        song.At(ed.CursorLine, ed.CursorCol++) = static_cast<std::uint8_t>(c);
+        Song.At(Ed.CursorLine, Ed.CursorCol++) = static_cast<std::uint8_t>(c);
       }
-      history.EndStep(song, ed);
+      History.EndStep(Song, Ed);
     }
   }
 
   // Ins as the editor does it: columns up to 2996 move right, a filler column opens.
   void Ins() {
-    history.BeginStep(StepKind::InsertColumn, song, ed);
-    history.ShiftRight(song, ed.CursorCol, 1, 2996);
-    for (int line = 1; line <= song.LineCount; ++line) {
-      std::uint8_t* cells = song.Line(line);
-      std::memmove(cells + ed.CursorCol, cells + ed.CursorCol - 1, 2996 - ed.CursorCol);
-      cells[ed.CursorCol - 1] = song.LineFiller(line);
+    History.BeginStep(StepKind::InsertColumn, Song, Ed);
+    History.ShiftRight(Song, Ed.CursorCol, 1, 2996);
+    for (int line = 1; line <= Song.LineCount; ++line) {
+      std::uint8_t* cells = Song.Line(line);
+      std::memmove(cells + Ed.CursorCol, cells + Ed.CursorCol - 1, 2996 - Ed.CursorCol);
+      cells[Ed.CursorCol - 1] = Song.LineFiller(line);
     }
-    if (ed.CursorCol <= song.SongLength && song.SongLength < MaxColumns) ++song.SongLength;
-    history.EndStep(song, ed);
+    if (Ed.CursorCol <= Song.SongLength && Song.SongLength < MaxColumns) ++Song.SongLength;
+    History.EndStep(Song, Ed);
   }
 
   // Del: columns up to 2997 move left; column 2997 stays as it was.
   void Del() {
-    history.BeginStep(StepKind::DeleteColumn, song, ed);
-    history.ShiftLeft(song, ed.CursorCol, 1, 2997);
-    for (int line = 1; line <= song.LineCount; ++line) {
-      std::uint8_t* cells = song.Line(line);
-      std::memmove(cells + ed.CursorCol - 1, cells + ed.CursorCol, 2997 - ed.CursorCol);
+    History.BeginStep(StepKind::DeleteColumn, Song, Ed);
+    History.ShiftLeft(Song, Ed.CursorCol, 1, 2997);
+    for (int line = 1; line <= Song.LineCount; ++line) {
+      std::uint8_t* cells = Song.Line(line);
+      std::memmove(cells + Ed.CursorCol - 1, cells + Ed.CursorCol, 2997 - Ed.CursorCol);
     }
-    if (ed.CursorCol < song.SongLength) --song.SongLength;
-    history.EndStep(song, ed);
+    if (Ed.CursorCol < Song.SongLength) --Song.SongLength;
+    History.EndStep(Song, Ed);
   }
 
   // Ctrl-B: Ins, then the bar on the string lines, then right.
   void Bar() {
-    history.BeginStep(StepKind::BarLine, song, ed);
-    history.ShiftRight(song, ed.CursorCol, 1, 2996);
-    for (int line = 1; line <= song.LineCount; ++line) {
-      std::uint8_t* cells = song.Line(line);
-      std::memmove(cells + ed.CursorCol, cells + ed.CursorCol - 1, 2996 - ed.CursorCol);
-      cells[ed.CursorCol - 1] = song.IsStringLine(line) ? BarLineChar : ' ';
+    History.BeginStep(StepKind::BarLine, Song, Ed);
+    History.ShiftRight(Song, Ed.CursorCol, 1, 2996);
+    for (int line = 1; line <= Song.LineCount; ++line) {
+      std::uint8_t* cells = Song.Line(line);
+      std::memmove(cells + Ed.CursorCol, cells + Ed.CursorCol - 1, 2996 - Ed.CursorCol);
+      cells[Ed.CursorCol - 1] = Song.IsStringLine(line) ? BarLineChar : ' ';
     }
-    if (ed.CursorCol <= song.SongLength) ++song.SongLength;
-    ++ed.CursorCol;
-    history.EndStep(song, ed);
+    if (Ed.CursorCol <= Song.SongLength) ++Song.SongLength;
+    ++Ed.CursorCol;
+    History.EndStep(Song, Ed);
   }
 
-  ColumnBlock Copy(int first, int last) const { return CopyColumns(song, first, last); }
+  ColumnBlock Copy(int first, int last) const { return CopyColumns(Song, first, last); }
 
   void Cut(int first, int last) {
-    history.BeginStep(StepKind::Cut, song, ed);
-    history.ShiftLeft(song, first, last - first + 1, MaxColumns);
-    DeleteColumns(song, first, last);
-    Go(ed.CursorLine, first);
-    history.EndStep(song, ed);
+    History.BeginStep(StepKind::Cut, Song, Ed);
+    History.ShiftLeft(Song, first, last - first + 1, MaxColumns);
+    DeleteColumns(Song, first, last);
+    Go(Ed.CursorLine, first);
+    History.EndStep(Song, Ed);
   }
 
   PasteResult PasteIns(const ColumnBlock& block) {
-    if (CheckPasteInserting(song, block, ed.CursorCol) != PasteResult::Pasted)
-      return CheckPasteInserting(song, block, ed.CursorCol);
-    history.BeginStep(StepKind::Paste, song, ed);
-    history.ShiftRight(song, ed.CursorCol, block.Columns, MaxColumns);
-    const PasteResult r = PasteInserting(song, block, ed.CursorCol);
-    history.EndStep(song, ed);
+    if (CheckPasteInserting(Song, block, Ed.CursorCol) != PasteResult::Pasted)
+      return CheckPasteInserting(Song, block, Ed.CursorCol);
+    History.BeginStep(StepKind::Paste, Song, Ed);
+    History.ShiftRight(Song, Ed.CursorCol, block.Columns, MaxColumns);
+    const PasteResult r = PasteInserting(Song, block, Ed.CursorCol);
+    History.EndStep(Song, Ed);
     return r;
   }
 
   PasteResult PasteOnTop(const ColumnBlock& block) {
-    history.BeginStep(StepKind::PasteOver, song, ed);
-    history.WatchColumns(song, ed.CursorCol, ed.CursorCol + block.Columns - 1);
-    const PasteResult r = PasteOver(song, block, ed.CursorCol);
-    history.EndStep(song, ed);
+    History.BeginStep(StepKind::PasteOver, Song, Ed);
+    History.WatchColumns(Song, Ed.CursorCol, Ed.CursorCol + block.Columns - 1);
+    const PasteResult r = PasteOver(Song, block, Ed.CursorCol);
+    History.EndStep(Song, Ed);
     return r;
   }
 
   void Undo() {
-    if (auto place = history.Undo(song)) PutPlace(ed, *place);
+    if (auto place = History.Undo(Song)) PutPlace(Ed, *place);
   }
   void Redo() {
-    if (auto place = history.Redo(song)) PutPlace(ed, *place);
+    if (auto place = History.Redo(Song)) PutPlace(Ed, *place);
   }
 };
 
@@ -143,9 +143,9 @@ struct Snapshot {
   EditPlace Place;
 
   explicit Snapshot(const Desk& d)
-      : Cells(&d.song.TabGrid[0][0], &d.song.TabGrid[0][0] + sizeof d.song.TabGrid),
-        SongLength(d.song.SongLength),
-        Place(PlaceOf(d.ed)) {}
+      : Cells(&d.Song.TabGrid[0][0], &d.Song.TabGrid[0][0] + sizeof d.Song.TabGrid),
+        SongLength(d.Song.SongLength),
+        Place(PlaceOf(d.Ed)) {}
   bool operator==(const Snapshot&) const = default;
 };
 
@@ -208,11 +208,11 @@ std::vector<Sequence> Sequences() {
   };
 }
 
-class Sequences_ : public ::testing::TestWithParam<Sequence> {};
+class HistorySequence : public ::testing::TestWithParam<Sequence> {};
 
 // Every step taken back brings back the state before it exactly, cursor and view
 // included; every step redone the state after it; the history ends where it began.
-TEST_P(Sequences_, UndoAllGivesTheStartAndRedoAllTheEnd) {
+TEST_P(HistorySequence, UndoAllGivesTheStartAndRedoAllTheEnd) {
   Desk d;
   const Snapshot start(d);
   struct Recorded {
@@ -221,14 +221,14 @@ TEST_P(Sequences_, UndoAllGivesTheStartAndRedoAllTheEnd) {
   std::vector<Recorded> steps;
   for (const Op& op : GetParam().Ops) {
     const Snapshot before(d);
-    const int count = d.history.UndoCount();
+    const int count = d.History.UndoCount();
     op(d);
-    if (d.history.UndoCount() == count + 1)
+    if (d.History.UndoCount() == count + 1)
       steps.push_back({before, Snapshot(d)});
-    else if (d.history.UndoCount() == count - 1)
+    else if (d.History.UndoCount() == count - 1)
       steps.pop_back();
   }
-  ASSERT_EQ(d.history.StepCount(), GetParam().Steps);
+  ASSERT_EQ(d.History.StepCount(), GetParam().Steps);
   ASSERT_EQ(static_cast<int>(steps.size()), GetParam().Steps);
 
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
@@ -236,20 +236,20 @@ TEST_P(Sequences_, UndoAllGivesTheStartAndRedoAllTheEnd) {
     const Snapshot now(d);
     ASSERT_TRUE(now == it->Before) << Difference(it->Before, now);
   }
-  EXPECT_FALSE(d.history.CanUndo());
+  EXPECT_FALSE(d.History.CanUndo());
   EXPECT_EQ(Snapshot(d).Cells, start.Cells);
-  EXPECT_EQ(d.song.SongLength, start.SongLength);
-  EXPECT_TRUE(d.history.AtSaved());
+  EXPECT_EQ(d.Song.SongLength, start.SongLength);
+  EXPECT_TRUE(d.History.AtSaved());
   for (const Recorded& r : steps) {
     d.Redo();
     const Snapshot now(d);
     ASSERT_TRUE(now == r.After) << Difference(r.After, now);
   }
-  EXPECT_FALSE(d.history.CanRedo());
-  EXPECT_FALSE(d.history.AtSaved());
+  EXPECT_FALSE(d.History.CanRedo());
+  EXPECT_FALSE(d.History.AtSaved());
 }
 
-INSTANTIATE_TEST_SUITE_P(History, Sequences_, ::testing::ValuesIn(Sequences()),
+INSTANTIATE_TEST_SUITE_P(History, HistorySequence, ::testing::ValuesIn(Sequences()),
                          [](const ::testing::TestParamInfo<Sequence>& i) {
                            return std::string(i.param.Name);
                          });
@@ -263,7 +263,7 @@ TEST(History, RandomCommandsUndoAndRedoExactly) {
   ColumnBlock block = d.Copy(1, 30);
   std::vector<Snapshot> befores;
   for (int i = 0; i < 400; ++i) {
-    const int steps = d.history.UndoCount();
+    const int steps = d.History.UndoCount();
     d.Go(pick(1, 8), pick(0, 9) == 0 ? pick(1, 2995) : pick(1, 200));
     const Snapshot before(d);
     switch (pick(0, 6)) {
@@ -290,8 +290,8 @@ TEST(History, RandomCommandsUndoAndRedoExactly) {
         d.PasteOnTop(block);
         break;
     }
-    if (d.history.UndoCount() == steps) continue;  // refused, or nothing changed
-    ASSERT_EQ(d.history.UndoCount(), steps + 1);
+    if (d.History.UndoCount() == steps) continue;  // refused, or nothing changed
+    ASSERT_EQ(d.History.UndoCount(), steps + 1);
     const Snapshot after(d);
     d.Undo();
     const Snapshot back(d);
@@ -307,39 +307,39 @@ TEST(History, RandomCommandsUndoAndRedoExactly) {
     const Snapshot now(d);
     ASSERT_TRUE(now == *it) << Difference(*it, now);
   }
-  EXPECT_TRUE(d.history.AtSaved());
+  EXPECT_TRUE(d.History.AtSaved());
 }
 
 TEST(History, TypingJoinsOnlyWhatTheCallerContinues) {
   Desk d;
   d.Go(4, 5);
   d.Type("12", false);
-  EXPECT_EQ(d.history.StepCount(), 2);
+  EXPECT_EQ(d.History.StepCount(), 2);
   d.Type("34");
-  EXPECT_EQ(d.history.StepCount(), 2);  // joined to the last key typed
+  EXPECT_EQ(d.History.StepCount(), 2);  // joined to the last key typed
   d.Ins();
   d.Type("5");
-  EXPECT_EQ(d.history.StepCount(), 4);  // a column command ends the run
+  EXPECT_EQ(d.History.StepCount(), 4);  // a column command ends the run
   d.Undo();
   d.Type("6");
-  EXPECT_EQ(d.history.StepCount(), 4);  // nor does a run go on after an undo
+  EXPECT_EQ(d.History.StepCount(), 4);  // nor does a run go on after an undo
   d.Undo();
   d.Redo();
   d.Type("7");
-  EXPECT_EQ(d.history.StepCount(), 5);  // or a redo
+  EXPECT_EQ(d.History.StepCount(), 5);  // or a redo
   // Backspaces make a run of their own.
   auto erase = [&d] {
-    d.history.BeginStep(StepKind::Erase, d.song, d.ed, true);
-    d.history.WatchCells(d.song, d.ed.CursorLine, d.ed.CursorCol - 1, d.ed.CursorCol);
-    d.song.At(d.ed.CursorLine, --d.ed.CursorCol) = '-';
-    d.history.EndStep(d.song, d.ed);
+    d.History.BeginStep(StepKind::Erase, d.Song, d.Ed, true);
+    d.History.WatchCells(d.Song, d.Ed.CursorLine, d.Ed.CursorCol - 1, d.Ed.CursorCol);
+    d.Song.At(d.Ed.CursorLine, --d.Ed.CursorCol) = '-';
+    d.History.EndStep(d.Song, d.Ed);
   };
   erase();
   erase();
-  EXPECT_EQ(d.history.StepCount(), 6);
+  EXPECT_EQ(d.History.StepCount(), 6);
   d.Type("8");
-  EXPECT_EQ(d.history.StepCount(), 7);
-  EXPECT_EQ(d.history.UndoCount(), 7);
+  EXPECT_EQ(d.History.StepCount(), 7);
+  EXPECT_EQ(d.History.UndoCount(), 7);
 }
 
 // A run of typing saved half way is two steps, so undo can stop at the saved state.
@@ -347,14 +347,14 @@ TEST(History, SavingInATypingRunSplitsIt) {
   Desk d;
   d.Go(4, 5);
   d.Type("12");
-  d.history.MarkSaved();
+  d.History.MarkSaved();
   d.Type("34");
-  EXPECT_EQ(d.history.StepCount(), 2);
-  EXPECT_FALSE(d.history.AtSaved());
+  EXPECT_EQ(d.History.StepCount(), 2);
+  EXPECT_FALSE(d.History.AtSaved());
   d.Undo();
-  EXPECT_TRUE(d.history.AtSaved());
-  EXPECT_EQ(d.song.At(4, 7), '-');
-  EXPECT_EQ(d.song.At(4, 6), '2');
+  EXPECT_TRUE(d.History.AtSaved());
+  EXPECT_EQ(d.Song.At(4, 7), '-');
+  EXPECT_EQ(d.Song.At(4, 6), '2');
 }
 
 // The saved marker through undo, redo, new changes and save, as the `*` shows it.
@@ -394,7 +394,7 @@ TEST(History, SavedMarker) {
           d.Ins();
           break;
         case 's':
-          d.history.MarkSaved();
+          d.History.MarkSaved();
           break;
         case 'u':
           d.Undo();
@@ -406,7 +406,7 @@ TEST(History, SavedMarker) {
           break;
       }
     }
-    EXPECT_EQ(d.history.AtSaved(), c.AtSaved);
+    EXPECT_EQ(d.History.AtSaved(), c.AtSaved);
   }
 }
 
@@ -416,12 +416,12 @@ TEST(History, AStepThatChangesNothingLeavesTheHistoryAsItWas) {
   d.Type("5", false);
   d.Undo();
   // Space on a dash: the cell does not change.
-  d.history.BeginStep(StepKind::Typing, d.song, d.ed);
-  d.history.WatchCells(d.song, 4, 1, 10);
-  d.song.At(4, 2) = '-';
-  EXPECT_FALSE(d.history.EndStep(d.song, d.ed));
-  EXPECT_TRUE(d.history.CanRedo());
-  EXPECT_TRUE(d.history.AtSaved());
+  d.History.BeginStep(StepKind::Typing, d.Song, d.Ed);
+  d.History.WatchCells(d.Song, 4, 1, 10);
+  d.Song.At(4, 2) = '-';
+  EXPECT_FALSE(d.History.EndStep(d.Song, d.Ed));
+  EXPECT_TRUE(d.History.CanRedo());
+  EXPECT_TRUE(d.History.AtSaved());
 }
 
 TEST(History, TheOldestStepsGoPastTheStepLimit) {
@@ -433,33 +433,33 @@ TEST(History, TheOldestStepsGoPastTheStepLimit) {
     d.Type("7", false);
     states.emplace_back(d);
   }
-  EXPECT_EQ(d.history.StepCount(), 5);
-  while (d.history.CanUndo()) d.Undo();
-  EXPECT_EQ(d.history.UndoCount(), 0);
+  EXPECT_EQ(d.History.StepCount(), 5);
+  while (d.History.CanUndo()) d.Undo();
+  EXPECT_EQ(d.History.UndoCount(), 0);
   // Undo stops at the state after the three dropped steps, and the saved state (the
   // start) is out of reach.
   const Snapshot oldest(d);
   EXPECT_EQ(oldest.Cells, states[2].Cells);
   EXPECT_FALSE(Snapshot(d) == start);
-  EXPECT_FALSE(d.history.AtSaved());
+  EXPECT_FALSE(d.History.AtSaved());
 }
 
 TEST(History, TheOldestStepsGoPastTheMemoryLimit) {
   constexpr std::size_t Limit = 64 * 1024;
   Desk d(History(History::DefaultMaxSteps, Limit));
   const ColumnBlock big = d.Copy(1, 1000);  // 8 lines of 1000 columns
-  d.history.MarkSaved();
+  d.History.MarkSaved();
   for (int i = 0; i < 12; ++i) {
     d.Go(1, 1 + i);
     d.PasteOnTop(big);
-    ASSERT_LE(d.history.MemoryBytes(), Limit);
+    ASSERT_LE(d.History.MemoryBytes(), Limit);
   }
-  EXPECT_LT(d.history.StepCount(), 12);
-  EXPECT_GT(d.history.StepCount(), 1);
-  EXPECT_FALSE(d.history.AtSaved());
-  const int kept = d.history.StepCount();
+  EXPECT_LT(d.History.StepCount(), 12);
+  EXPECT_GT(d.History.StepCount(), 1);
+  EXPECT_FALSE(d.History.AtSaved());
+  const int kept = d.History.StepCount();
   for (int i = 0; i < kept; ++i) d.Undo();
-  EXPECT_FALSE(d.history.CanUndo());
+  EXPECT_FALSE(d.History.CanUndo());
 }
 
 // A typing step stores its few cells, not the line: ten thousand of them stay far below
@@ -471,20 +471,20 @@ TEST(History, TenThousandTypingStepsAreKept) {
     const char note[] = {static_cast<char>('0' + i % 10), static_cast<char>('0' + i % 7), 0};
     d.Type(note, false);  // each key its own step
   }
-  EXPECT_EQ(d.history.StepCount(), History::DefaultMaxSteps);
-  EXPECT_LT(d.history.MemoryBytes(), std::size_t{4} << 20);
+  EXPECT_EQ(d.History.StepCount(), History::DefaultMaxSteps);
+  EXPECT_LT(d.History.MemoryBytes(), std::size_t{4} << 20);
 }
 
 TEST(History, ClearStartsAfresh) {
   Desk d;
   d.Go(4, 5);
   d.Type("5", false);
-  d.history.Clear(false);
-  EXPECT_FALSE(d.history.CanUndo());
-  EXPECT_FALSE(d.history.AtSaved());
-  EXPECT_EQ(d.history.MemoryBytes(), 0u);
-  d.history.MarkSaved();
-  EXPECT_TRUE(d.history.AtSaved());
+  d.History.Clear(false);
+  EXPECT_FALSE(d.History.CanUndo());
+  EXPECT_FALSE(d.History.AtSaved());
+  EXPECT_EQ(d.History.MemoryBytes(), 0u);
+  d.History.MarkSaved();
+  EXPECT_TRUE(d.History.AtSaved());
 }
 
 }  // namespace
