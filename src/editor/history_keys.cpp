@@ -1,6 +1,6 @@
 #include "editor/history_keys.h"
 
-#include <string_view>
+#include <algorithm>
 
 #include "core/clipboard.h"
 #include "core/program.h"
@@ -10,87 +10,14 @@
 namespace fq {
 namespace {
 
-constexpr std::uint8_t CtrlC = 3, CtrlX = 24, CtrlY = 25, CtrlZ = 26;
-// Ctrl-Ins as the PC table numbers it.
-constexpr std::uint8_t CtrlInsCode = 146;
-
 // The cells about the cursor that a key writing on its line can change: a note writes at
-// most five cells from the cursor, Backspace the cell before it.
-constexpr int WatchBefore = 1, WatchAfter = 5;
+// most five cells from the cursor, Backspace the cell before it. Eight in all, which the
+// history compares as one word.
+constexpr int WatchBefore = 1, WatchCells = 8;
+static_assert(WatchCells == 8, "the history compares the cells about the cursor as one word");
 
-// Shifted digits give frets 10 to 19 with Fast Numbers on.
-constexpr std::string_view ShiftedDigits = ")!@#$%^&*(";
-
-bool Held(KeyPress k, std::uint8_t mod) {
+bool Held(const KeyPress& k, std::uint8_t mod) {
   return (k.Mods & mod) != 0;
-}
-
-bool HorizontalMove(KeyPress k) {
-  if (!k.IsExtended()) return false;
-  switch (k.Code) {
-    case Key::Left:
-    case Key::Right:
-    case Key::Home:
-    case Key::End:
-    case Key::PgUp:
-    case Key::PgDn:
-    case Key::CtrlLeft:
-    case Key::CtrlRight:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool MenuKey(KeyPress k) {
-  return k.IsCode(Key::AltF) || k.IsCode(Key::AltO) || k.IsCode(Key::AltC) || k.IsCode(Key::AltX);
-}
-
-// A fret key on the cursor line: it writes a note with its technique marks.
-bool NoteKey(const Program& p, KeyPress k) {
-  if (!p.Song.IsStringLine(p.Ed.CursorLine)) return false;
-  const bool fast = p.Prefs.FastNumbers == 1;
-  if (k.IsExtended()) return fast && k.Code >= Key::Alt1 && k.Code <= Key::Alt0;
-  if (k.Char >= '0' && k.Char <= '9') return true;
-  return fast && ShiftedDigits.find(static_cast<char>(k.Char)) != std::string_view::npos;
-}
-
-// The step of a key that works on the cursor line's cells, if it is one.
-std::optional<StepKind> CellStepKind(const Program& p, KeyPress k) {
-  if (NoteKey(p, k)) return StepKind::Note;
-  if (k.IsExtended()) return std::nullopt;
-  if (k.Char == Key::Esc) return StepKind::EndTechnique;
-  if (k.Char == Key::Backspace) return StepKind::Erase;
-  if (k.Char >= ' ') return StepKind::Typing;
-  return std::nullopt;
-}
-
-// The column commands: Ins, Del, Ctrl-P anywhere, Ctrl-B on a string line.
-std::optional<StepKind> ColumnStepKind(const Program& p, KeyPress k) {
-  if (k.IsCode(Key::Ins)) return StepKind::InsertColumn;
-  if (k.IsCode(Key::Del)) return StepKind::DeleteColumn;
-  if (k.Is(Key::CtrlP)) return StepKind::SystemBreak;
-  if (k.Is(Key::CtrlB) && p.Song.IsStringLine(p.Ed.CursorLine)) return StepKind::BarLine;
-  return std::nullopt;
-}
-
-std::optional<StepKind> OpenStep(Program& p, KeyPress k, bool run) {
-  History& h = p.History;
-  const Song& s = p.Song;
-  const EditorState& ed = p.Ed;
-  if (const auto kind = ColumnStepKind(p, k)) {
-    h.BeginStep(*kind, s, ed);
-    if (*kind == StepKind::DeleteColumn)
-      h.ShiftLeft(s, ed.CursorCol, 1, DeleteLastCol);
-    else
-      h.ShiftRight(s, ed.CursorCol, 1, InsertLastCol);
-    return kind;
-  }
-  const auto kind = CellStepKind(p, k);
-  if (!kind) return std::nullopt;
-  h.BeginStep(*kind, s, ed, run);
-  h.WatchCells(s, ed.CursorLine, ed.CursorCol - WatchBefore, ed.CursorCol + WatchAfter);
-  return kind;
 }
 
 void Copy(Program& p) {
@@ -98,7 +25,7 @@ void Copy(Program& p) {
   p.Con.SendToTerminal(ClipboardSequence(BlockText(p.Clipboard)));
 }
 
-std::optional<StepKind> Cut(Program& p) {
+void Cut(Program& p) {
   EditorState& ed = p.Ed;
   Copy(p);
   const int first = ed.MarkFirst(), last = ed.MarkLast();
@@ -107,22 +34,21 @@ std::optional<StepKind> Cut(Program& p) {
   DeleteColumns(p.Song, first, last);
   ed.CursorCol = first;
   ed.RequestStaffRedraw();
-  return StepKind::Cut;
 }
 
 // A paste lands at the mark's start when there is a mark, else at the cursor, and leaves
 // the cursor after the pasted columns.
-std::optional<StepKind> Paste(Program& p, bool over) {
+void Paste(Program& p, bool over) {
   EditorState& ed = p.Ed;
   const ColumnBlock& block = p.Clipboard;
   const int col = ed.Marking() ? ed.MarkFirst() : ed.CursorCol;
   const PasteResult check =
       over ? CheckPasteOver(p.Song, block, col) : CheckPasteInserting(p.Song, block, col);
-  if (check == PasteResult::Empty) return std::nullopt;
+  if (check == PasteResult::Empty) return;
   if (check == PasteResult::TooFar) {
     ShowMessageBoxUntilKey(p, PasteTooFarBox, true);
     ed.RequestStaffRedraw();
-    return std::nullopt;
+    return;
   }
   const StepKind kind = over ? StepKind::PasteOver : StepKind::Paste;
   p.History.BeginStep(kind, p.Song, ed);
@@ -135,7 +61,6 @@ std::optional<StepKind> Paste(Program& p, bool over) {
   }
   ed.CursorCol = col + block.Columns;
   ed.RequestStaffRedraw();
-  return kind;
 }
 
 void UndoOrRedo(Program& p, bool undo) {
@@ -150,61 +75,66 @@ void UndoOrRedo(Program& p, bool undo) {
   EndMark(p);
 }
 
-// The keys of the history and the clipboard; nullopt when k is none of them.
-std::optional<KeyStep> HistoryKey(Program& p, KeyPress k) {
-  const bool copy =
-      k.Is(CtrlC) || k.IsCode(CtrlInsCode) || (k.IsCode(Key::Ins) && Held(k, Mod::Ctrl));
-  const bool cut = k.Is(CtrlX) || (k.IsCode(Key::Del) && Held(k, Mod::Shift));
-  const bool paste = k.IsCode(Key::Ins) && Held(k, Mod::Shift);
-  const bool pasteOver = k.IsCode(Key::Ins) && Held(k, Mod::Alt);
-  KeyStep step{true, std::nullopt};
-  if (k.Is(CtrlZ) || k.Is(CtrlY)) {
-    UndoOrRedo(p, k.Is(CtrlZ));
-  } else if (copy) {
-    if (p.Ed.Marking()) Copy(p);
-  } else if (cut) {
-    if (p.Ed.Marking()) step.Kind = Cut(p);
-  } else if (paste || pasteOver) {
-    step.Kind = Paste(p, pasteOver);
-  } else {
-    return std::nullopt;
-  }
-  return step;
-}
-
 }  // namespace
 
 void EndMark(Program& p) {
   p.Ed.MarkCol = 0;
 }
 
-KeyStep BeginKey(Program& p, KeyPress key) {
-  EditorState& ed = p.Ed;
-  const bool run = ed.TypingRun;
-  ed.TypingRun = false;
-  if (auto done = HistoryKey(p, key)) return *done;
-
-  if (HorizontalMove(key)) {
-    if (!Held(key, Mod::Shift))
-      EndMark(p);
-    else if (!ed.Marking())
-      ed.MarkCol = ed.CursorCol;
-  } else if (key.IsCode(Key::Up) || key.IsCode(Key::Down)) {
-    if (!Held(key, Mod::Shift)) EndMark(p);
-  } else if (key.Is(Key::Esc) || MenuKey(key)) {
-    EndMark(p);
-  }
-  return {false, OpenStep(p, key, run)};
+void UndoKey(Program& p, bool undo) {
+  UndoOrRedo(p, undo);
 }
 
-void EndKey(Program& p, const KeyStep& step) {
-  if (!step.Kind || !p.History.StepOpen()) return;
+void CopyKey(Program& p) {
+  if (p.Ed.Marking()) Copy(p);
+}
+
+void CutKey(Program& p) {
+  if (p.Ed.Marking()) Cut(p);
+}
+
+void PasteKey(Program& p, bool over) {
+  Paste(p, over);
+}
+
+void EndKey(Program& p) {
+  History& h = p.History;
   EditorState& ed = p.Ed;
+  if (h.OpenKind() == StepKind::Typing && ed.KeyConsumed == 1) h.SetKind(StepKind::Note);
+  const StepKind kind = h.OpenKind();
+  ed.TypingRun = false;
   // A key that changed nothing keeps the `*` as the command set it.
-  if (!p.History.EndStep(p.Song, ed)) return;
-  ed.SavedFlag = p.History.AtSaved() ? 1 : 0;
+  if (!h.EndStep(p.Song, ed)) return;
+  ed.SavedFlag = h.AtSaved() ? 1 : 0;
   EndMark(p);
-  ed.TypingRun = *step.Kind == StepKind::Typing || *step.Kind == StepKind::Erase;
+  ed.TypingRun = kind == StepKind::Typing || kind == StepKind::Erase;
+}
+
+void RecordCells(Program& p, StepKind kind) {
+  const EditorState& ed = p.Ed;
+  // Near either end of the line the eight cells stay within it.
+  const int first = std::clamp(ed.CursorCol - WatchBefore, 1, MaxColumns - WatchCells + 1);
+  p.History.BeginCells(kind, p.Song, ed, ed.TypingRun, ed.CursorLine, first);
+}
+
+void RecordColumn(Program& p, StepKind kind) {
+  const EditorState& ed = p.Ed;
+  p.History.BeginStep(kind, p.Song, ed);
+  if (kind == StepKind::DeleteColumn)
+    p.History.ShiftLeft(p.Song, ed.CursorCol, 1, DeleteLastCol);
+  else
+    p.History.ShiftRight(p.Song, ed.CursorCol, 1, InsertLastCol);
+}
+
+void MarkMove(Program& p, const KeyPress& key) {
+  if (!Held(key, Mod::Shift))
+    EndMark(p);
+  else if (!p.Ed.Marking())
+    p.Ed.MarkCol = p.Ed.CursorCol;
+}
+
+void MarkLineMove(Program& p, const KeyPress& key) {
+  if (!Held(key, Mod::Shift)) EndMark(p);
 }
 
 }  // namespace fq

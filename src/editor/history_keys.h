@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "console/keys.h"
 #include "core/history.h"
 
@@ -9,21 +7,33 @@ namespace fq {
 
 struct Program;
 
-// What BeginKey made of a key: whether it did the key's work itself, and the step of the
-// history it opened, which EndKey closes once the cursor is clamped.
-struct KeyStep {
-  bool Done = false;
-  std::optional<StepKind> Kind;
-};
+// The keys of the history and the clipboard.
+constexpr std::uint8_t CtrlC = 3, CtrlX = 24, CtrlY = 25, CtrlZ = 26;
+// Ctrl-Ins as the PC table numbers it.
+constexpr std::uint8_t CtrlInsCode = 146;
+// Ctrl-Z and Ctrl-Y: the newest step back, or the next one again, with its place.
+void UndoKey(Program& p, bool undo);
+// The marked columns to the clipboard, and to the terminal's as plain text tab.
+void CopyKey(Program& p);
+// The marked columns to the clipboard, then removed as Del removes a column.
+void CutKey(Program& p);
+// The clipboard's columns at the mark's start, or at the cursor: inserted, or over the
+// columns there. A paste that would push the song past column 3000 says so and does not.
+void PasteKey(Program& p, bool over);
 
-// Before a key does its work. Undo, redo, copy, cut and the two pastes are done here; a
-// move with Shift starts the mark, a move without Shift, Esc or a menu key ends it; a key
-// that may change the staff opens a step that declares what it can change.
-KeyStep BeginKey(Program& p, KeyPress key);
-// After the key and the clamp: closes the step; when the staff changed, the `*` comes from
-// the history and the mark ends.
-void EndKey(Program& p, const KeyStep& step);
+// After a key and the clamp, when it opened a step: closes it; when the staff changed, the
+// `*` comes from the history and the mark ends.
+void EndKey(Program& p);
 
+// Opened by a key before it changes the staff: a step of the cells about the cursor on its
+// line, for entry; a step of a column command, which declares its shift.
+void RecordCells(Program& p, StepKind kind);
+void RecordColumn(Program& p, StepKind kind);
+
+// A horizontal move with Shift starts the mark where the cursor stands (or keeps it); one
+// without Shift ends it. An Up or Down without Shift ends it too.
+void MarkMove(Program& p, const KeyPress& key);
+void MarkLineMove(Program& p, const KeyPress& key);
 void EndMark(Program& p);
 
 }  // namespace fq

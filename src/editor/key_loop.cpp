@@ -87,10 +87,12 @@ void ClampAndScroll(Program& p) {
   }
 }
 
-void ExtendedKey(Program& p, std::uint8_t code) {
+void ExtendedKey(Program& p, const KeyPress& key) {
   EditorState& ed = p.Ed;
+  const std::uint8_t code = key.Code;
   for (const auto& m : Moves) {
     if (m.Code != code) continue;
+    MarkMove(p, key);
     if (m.ToHome)
       ed.CursorCol = 1;
     else if (m.ToEnd)
@@ -102,32 +104,57 @@ void ExtendedKey(Program& p, std::uint8_t code) {
   }
   switch (code) {
     case Key::Up:
+      MarkLineMove(p, key);
       ed.RequestUnhighlight(ed.CursorLine);
       --ed.CursorLine;
       break;
     case Key::Down:
+      MarkLineMove(p, key);
       ed.RequestUnhighlight(ed.CursorLine);
       ++ed.CursorLine;
       break;
+    // Ins and Del with Shift, Alt or Ctrl are the clipboard's.
     case Key::Ins:
-      InsertColumn(p);
+      if (key.Mods & Mod::Shift) {
+        PasteKey(p, false);
+      } else if (key.Mods & Mod::Alt) {
+        PasteKey(p, true);
+      } else if (key.Mods & Mod::Ctrl) {
+        CopyKey(p);
+      } else {
+        RecordColumn(p, StepKind::InsertColumn);
+        InsertColumn(p);
+      }
+      break;
+    case CtrlInsCode:
+      CopyKey(p);
       break;
     case Key::Del:
-      DeleteColumn(p);
+      if (key.Mods & Mod::Shift) {
+        CutKey(p);
+      } else {
+        RecordColumn(p, StepKind::DeleteColumn);
+        DeleteColumn(p);
+      }
       break;
+    // The menus can replace the song: the mark ends first.
     case Key::AltF:
+      EndMark(p);
       RunMenuBar(p, 1);
       break;
     case Key::AltO:
+      EndMark(p);
       RunMenuBar(p, 2);
       break;
     case Key::AltC:
+      EndMark(p);
       RunMenuBar(p, 3);
       break;
     case Key::F1:
       ShowKeyHelp(p);
       break;
     case Key::AltX:
+      EndMark(p);
       if (ed.SavedFlag == 1 || AskYes(p, UnsavedQuestion)) ed.QuitFlag = 1;
       break;
     case Key::F(5):
@@ -195,34 +222,52 @@ void ToggleFastNumbers(Program& p) {
 
 namespace {
 
-// What a key does, as the editor has always done it.
-void KeyAction(Program& p, KeyPress key) {
+// What a key does; each change of the staff opens its step of the history first.
+void KeyAction(Program& p, const KeyPress& key) {
   EditorState& ed = p.Ed;
   const std::uint8_t first = key.Char;
   ed.KeyConsumed = 0;
 
   switch (first) {
     case Key::CtrlP:
+      RecordColumn(p, StepKind::SystemBreak);
       InsertSystemBreak(p);
       break;
     case Key::Esc:
+      EndMark(p);
+      RecordCells(p, StepKind::EndTechnique);
       EndTechnique(p);
       break;
     case Key::Backspace:
+      RecordCells(p, StepKind::Erase);
       EnterNote(p, 51);
       break;
     case ' ':
+      RecordCells(p, StepKind::Typing);
       EnterNote(p, 50);
       break;
     case Key::CtrlA:
       ed.TechniqueMode = Technique::NoSpaces;
+      break;
+    case CtrlZ:
+    case CtrlY:
+      UndoKey(p, first == CtrlZ);
+      break;
+    case CtrlC:
+      CopyKey(p);
+      break;
+    case CtrlX:
+      CutKey(p);
       break;
     default:
       break;
   }
 
   if (OnStringLine(p)) {
-    if (first == Key::CtrlB) InsertBarLine(p);
+    if (first == Key::CtrlB) {
+      RecordColumn(p, StepKind::BarLine);
+      InsertBarLine(p);
+    }
     if (first == Key::CtrlF) ToggleFastNumbers(p);
     for (const auto& tk : TechniqueKeys) {
       if (tk.Key != first || (tk.NeedsFastNumbers && p.Prefs.FastNumbers != 1)) continue;
@@ -233,32 +278,44 @@ void KeyAction(Program& p, KeyPress key) {
         SelectTechnique(p, tk.Mode);
       }
     }
-    if (first >= '0' && first <= '9') EnterNote(p, static_cast<std::uint8_t>(first - '0'));
+    if (first >= '0' && first <= '9') {
+      RecordCells(p, StepKind::Note);
+      EnterNote(p, static_cast<std::uint8_t>(first - '0'));
+    }
   }
 
   if (OnStringLine(p) && p.Prefs.FastNumbers == 1) {
     const auto pos = ShiftedDigits.find(static_cast<char>(first));
-    if (first != 0 && pos != std::string_view::npos)
+    if (first != 0 && pos != std::string_view::npos) {
+      RecordCells(p, StepKind::Note);
       EnterNote(p, static_cast<std::uint8_t>(10 + pos));
+    }
   }
 
-  if (first > 32 && ed.KeyConsumed == 0) InsertPlainChar(p, first);
+  if (first > 32 && ed.KeyConsumed == 0) {
+    RecordCells(p, StepKind::Typing);
+    InsertPlainChar(p, first);
+  }
 
   if (first == Key::Extended) {
     const std::uint8_t code = key.Code;
-    ExtendedKey(p, code);
-    if (OnStringLine(p) && p.Prefs.FastNumbers == 1 && code >= Key::Alt1 && code <= Key::Alt0)
+    ExtendedKey(p, key);
+    if (OnStringLine(p) && p.Prefs.FastNumbers == 1 && code >= Key::Alt1 && code <= Key::Alt0) {
+      RecordCells(p, StepKind::Note);
       EnterNote(p, static_cast<std::uint8_t>(code == Key::Alt0 ? 20 : 21 + (code - Key::Alt1)));
+    }
   }
 }
 
 }  // namespace
 
 void EditorKey(Program& p, KeyPress key) {
-  const KeyStep step = BeginKey(p, key);
-  if (!step.Done) KeyAction(p, key);
+  KeyAction(p, key);
   ClampAndScroll(p);
-  EndKey(p, step);
+  if (p.History.StepOpen())
+    EndKey(p);
+  else
+    p.Ed.TypingRun = false;
 }
 
 void EditorPass(Program& p) {

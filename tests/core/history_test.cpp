@@ -172,7 +172,7 @@ struct Sequence {
   int Steps;  // steps the history should hold after the sequence
 };
 
-std::vector<Sequence> AllSequences() {
+std::vector<Sequence> Sequences() {
   auto block = std::make_shared<ColumnBlock>();
   auto go = [](int line, int col) { return [=](Desk& d) { d.Go(line, col); }; };
   auto type = [](std::string text) { return [=](Desk& d) { d.Type(text); }; };
@@ -208,11 +208,11 @@ std::vector<Sequence> AllSequences() {
   };
 }
 
-class Sequences : public ::testing::TestWithParam<Sequence> {};
+class HistorySequence : public ::testing::TestWithParam<Sequence> {};
 
 // Every step taken back brings back the state before it exactly, cursor and view
 // included; every step redone the state after it; the history ends where it began.
-TEST_P(Sequences, UndoAllGivesTheStartAndRedoAllTheEnd) {
+TEST_P(HistorySequence, UndoAllGivesTheStartAndRedoAllTheEnd) {
   Desk d;
   const Snapshot start(d);
   struct Recorded {
@@ -249,7 +249,7 @@ TEST_P(Sequences, UndoAllGivesTheStartAndRedoAllTheEnd) {
   EXPECT_FALSE(d.History.AtSaved());
 }
 
-INSTANTIATE_TEST_SUITE_P(History, Sequences, ::testing::ValuesIn(AllSequences()),
+INSTANTIATE_TEST_SUITE_P(History, HistorySequence, ::testing::ValuesIn(Sequences()),
                          [](const ::testing::TestParamInfo<Sequence>& i) {
                            return std::string(i.param.Name);
                          });
