@@ -60,8 +60,9 @@ struct Program {
   // The song as it stands has been written to its file: the history keeps its steps and
   // knows this state as the saved one.
   void SongSaved();
-  // A new or loaded song: nothing to undo or redo, no mark, nothing unsaved.
-  void SongReplaced();
+  // A new or loaded song: nothing to undo or redo, no mark. An imported song is not saved
+  // anywhere yet: it shows `*`, and undoing back to it does not take the `*` away.
+  void SongReplaced(bool saved = true);
 };
 
 }  // namespace fq

@@ -1,9 +1,12 @@
 #include "editor/history_keys.h"
 
+#include <new>
 #include <string_view>
+#include <variant>
 
 #include "core/clipboard.h"
 #include "core/program.h"
+#include "core/tab_import.h"
 #include "editor/columns.h"
 #include "ui/message_box.h"
 
@@ -112,9 +115,8 @@ std::optional<StepKind> Cut(Program& p) {
 
 // A paste lands at the mark's start when there is a mark, else at the cursor, and leaves
 // the cursor after the pasted columns.
-std::optional<StepKind> Paste(Program& p, bool over) {
+std::optional<StepKind> Paste(Program& p, const ColumnBlock& block, bool over) {
   EditorState& ed = p.Ed;
-  const ColumnBlock& block = p.Clipboard;
   const int col = ed.Marking() ? ed.MarkFirst() : ed.CursorCol;
   const PasteResult check =
       over ? CheckPasteOver(p.Song, block, col) : CheckPasteInserting(p.Song, block, col);
@@ -165,7 +167,7 @@ std::optional<KeyStep> HistoryKey(Program& p, KeyPress k) {
   } else if (cut) {
     if (p.Ed.Marking()) step.Kind = Cut(p);
   } else if (paste || pasteOver) {
-    step.Kind = Paste(p, pasteOver);
+    step.Kind = Paste(p, p.Clipboard, pasteOver);
   } else {
     return std::nullopt;
   }
@@ -173,6 +175,33 @@ std::optional<KeyStep> HistoryKey(Program& p, KeyPress k) {
 }
 
 }  // namespace
+
+std::optional<KeyStep> BeginTabPaste(Program& p, std::string_view text,
+                                     std::vector<std::string>& notes) {
+  ColumnBlock block;
+  try {
+    ImportResult result = ImportTab(text);
+    const auto* tab = std::get_if<ImportedTab>(&result);
+    if (!tab) return std::nullopt;
+    // The tab's lines laid onto the staff's, as a clipboard of whole columns.
+    const StaffBlock fit = FitToStaff(*tab, p.Song, p.Ed.CursorLine);
+    block.Lines = static_cast<int>(fit.Rows.size());
+    block.Columns = fit.Rows.empty() ? 0 : static_cast<int>(fit.Rows.front().size());
+    for (const auto& row : fit.Rows) block.Cells.insert(block.Cells.end(), row.begin(), row.end());
+    block.LineTuning = p.Song.LineTuning;
+    notes = tab->Notes;
+    notes.insert(notes.end(), fit.Notes.begin(), fit.Notes.end());
+  } catch (const std::bad_alloc&) {
+    ShowMessageBoxUntilKey(p, MemoryBox, true);
+    p.Ed.RequestStaffRedraw();
+    return KeyStep{true, std::nullopt};
+  }
+  p.Ed.TypingRun = false;
+  KeyStep step{true, Paste(p, block, false)};
+  // A paste refused tells why in its own box; nothing of the tab came in to note.
+  if (!step.Kind) notes.clear();
+  return step;
+}
 
 void EndMark(Program& p) {
   p.Ed.MarkCol = 0;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/keys.h"
 #include "core/history.h"
@@ -23,6 +26,13 @@ KeyStep BeginKey(Program& p, KeyPress key);
 // After the key and the clamp: closes the step; when the staff changed, the `*` comes from
 // the history and the mark ends.
 void EndKey(Program& p, const KeyStep& step);
+
+// A bracketed paste that reads as a text tab: its columns, laid onto the staff's lines, go
+// in as Shift-Ins puts the clipboard's, at the mark or the cursor, as one step that EndKey
+// closes; notes get what the tab or the staff had no place for. Nothing when the text is
+// not tab.
+std::optional<KeyStep> BeginTabPaste(Program& p, std::string_view text,
+                                     std::vector<std::string>& notes);
 
 void EndMark(Program& p);
 

@@ -222,7 +222,7 @@ TEST_F(StartFileTest, NamesAreFormedAsTheLoadBoxFormsThem) {
     std::string error;
     ASSERT_EQ(ReadStartFile(d.File(c.Given), false, &f, &error), 0) << error;
     EXPECT_EQ(f.Name, c.Name);
-    EXPECT_EQ(f.Bytes.has_value(), c.Read);
+    EXPECT_EQ(f.Contents.has_value(), c.Read);
     EXPECT_EQ(f.Dir, d.Path());
   }
 }
@@ -248,8 +248,10 @@ TEST_F(StartFileTest, FilesThatCannotBeOpenedAreRefused) {
     std::string Error;
   };
   const Case cases[] = {
-      {dir.File("NOTES.TXT"), 1, "'" + dir.File("NOTES.TXT") + "' is not a song file"},
-      {dir.File("SHORT.FQS"), 1, "'" + dir.File("SHORT.FQS") + "' is not a song file"},
+      {dir.File("NOTES.TXT"), 1,
+       "'" + dir.File("NOTES.TXT") + "' is neither a song file nor a text tab"},
+      {dir.File("SHORT.FQS"), 1,
+       "'" + dir.File("SHORT.FQS") + "' is neither a song file nor a text tab"},
       {dir.File("FOLDER.FQS"), 2,
        "cannot read '" + dir.File("FOLDER.FQS") + "': not a regular file"},
       {dir.Path() + "/", 2, "cannot read '" + dir.Path() + "/': not a regular file"},
@@ -312,11 +314,11 @@ TEST_F(StartFileTest, ExportFaultsGiveTheirStatus) {
       {ExportFormat::Midi, dir.File("GONE.FQS"), "-", 2,
        "cannot read '" + dir.File("GONE.FQS") + "': No such file or directory"},
       {ExportFormat::MusicXml, dir.File("NOTES.TXT"), "", 1,
-       "'" + dir.File("NOTES.TXT") + "' is not a song file"},
+       "'" + dir.File("NOTES.TXT") + "' is neither a song file nor a text tab"},
       {ExportFormat::Tab, dir.File("GONE.FQS"), "", 2,
        "cannot read '" + dir.File("GONE.FQS") + "': No such file or directory"},
       {ExportFormat::Tab, dir.File("NOTES.TXT"), "", 1,
-       "'" + dir.File("NOTES.TXT") + "' is not a song file"},
+       "'" + dir.File("NOTES.TXT") + "' is neither a song file nor a text tab"},
       {ExportFormat::Tab, dir.File("SONG.FQS"), dir.File("NO/SUCH.TAB"), 1,
        "cannot write '" + dir.File("NO/SUCH.TAB") + "': No such file or directory"},
   };
