@@ -47,7 +47,7 @@ void ReadSongFile(Program& p, std::string_view name) {
       p.SongNameItem() = NameItem(ImportedSongName(name));
       break;
   }
-  TakeOpenedFile(p, file);
+  TakeOpenedFile(p, file, p.Con.Files.Locate(name));
   p.Ed.RequestStaffClear();
   p.Ed.TechniqueMode = Technique::None;
   p.Ed.TechniqueRepeat = 0;

@@ -93,7 +93,7 @@ std::string ImportedSongName(std::string_view fileName) {
   return name + ".FQS";
 }
 
-void TakeOpenedFile(Program& p, const OpenedFile& file) {
+void TakeOpenedFile(Program& p, const OpenedFile& file, const std::string& path) {
   switch (file.What) {
     case OpenedFile::Kind::Song:
       TakeSongData(p, file.Song);
@@ -107,6 +107,7 @@ void TakeOpenedFile(Program& p, const OpenedFile& file) {
       const std::string name = p.SongName();
       if (p.Con.Files.Exists(name) || p.Con.Files.IsRegularFile(name)) p.Ed.UntitledFlag = 1;
       p.SongReplaced(false);
+      p.ImportedFrom = path;
       break;
     }
     case OpenedFile::Kind::Neither:

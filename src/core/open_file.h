@@ -47,7 +47,8 @@ std::string ImportedSongName(std::string_view fileName);
 // Puts a song file or a tab that was read into the program, under the song name already in
 // place: the song with its cursor and view (a tab's at column 1), a fresh history. A tab is
 // not saved anywhere yet, so it shows `*`; when a file already has its song name, saving
-// asks for the name first (and then before replacing it). Nothing for a file of neither.
-void TakeOpenedFile(Program& p, const OpenedFile& file);
+// asks for the name first (and then before replacing it). path is where the file was read,
+// for Program::ImportedFrom. Nothing for a file of neither.
+void TakeOpenedFile(Program& p, const OpenedFile& file, const std::string& path);
 
 }  // namespace fq

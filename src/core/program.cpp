@@ -19,6 +19,7 @@ void Program::SongReplaced(bool saved) {
   Ed.SavedFlag = saved ? 1 : 0;
   Ed.MarkCol = 0;
   Ed.TypingRun = false;
+  ImportedFrom.clear();
 }
 
 }  // namespace fq

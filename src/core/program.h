@@ -47,6 +47,9 @@ struct Program {
   // Up and Down change it while the song plays.
   fq::Tempo Tempo;
   PlayState Play;
+  // The path of the text the song was imported from, empty for none: Create asks before it
+  // writes the TAB text over it (a tab named riff.tab).
+  std::string ImportedFrom;
 
   Screen& Scr() { return Con.Scr; }
 

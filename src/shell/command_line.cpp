@@ -259,8 +259,9 @@ std::string UsageText() {
 
 std::string HelpText() {
   return UsageText() + "\nKeys:\n\n" + Lines(KeyTableLines(HelpWidth)) +
-         "\nExit status: 0 when all went well, 1 when a file is not a song or cannot be\n"
-         "written, 2 for a wrong command line or a FILE that does not read.\n"
+         "\nExit status: 0 when all went well, 1 when a file is neither a song nor a text\n"
+         "tab or cannot be written, 2 for a wrong command line or a FILE that does not\n"
+         "read.\n"
          "Report bugs on the project's issue tracker named in the README of FRETQUILL.\n";
 }
 
@@ -298,6 +299,7 @@ int ReadStartFile(std::string_view file, bool mustExist, StartFile* out, std::st
   out->Dir = files.Dir;
   out->Name = name;
   out->Contents.reset();
+  out->Path.clear();
   if (found.empty()) {
     if (!nameFits) return nameFault();
     if (mustExist) return Fault(error, 2, "cannot read " + quoted + ": " + std::strerror(ENOENT));
@@ -321,6 +323,7 @@ int ReadStartFile(std::string_view file, bool mustExist, StartFile* out, std::st
     case OpenedFile::Kind::Song:
     case OpenedFile::Kind::Tab:
       out->Contents = std::move(opened);
+      out->Path = files.Locate(found);
       return 0;
     case OpenedFile::Kind::TabFault:
       return Fault(error, 1,
@@ -336,7 +339,7 @@ void OpenStartFile(Program& p, const StartFile& file) {
   p.SongNameItem() = item;
   p.LoadNameItem() = item;
   if (file.Contents)
-    TakeOpenedFile(p, *file.Contents);
+    TakeOpenedFile(p, *file.Contents, file.Path);
   else
     p.Ed.SavedFlag = 1;
   p.Ed.RequestStaffClear();
@@ -391,6 +394,10 @@ int ExportSong(const CommandLine& line, std::string* standardOutput, std::string
   FileSystem here;
   const std::string target = line.Output.empty() ? name : line.Output;
   FileSystem& files = line.Output.empty() ? con.Files : here;
+  // A text tab named as its own TAB text (riff.tab), or an OUT that is FILE: the export
+  // would replace what it was made from.
+  if (files.SameFile(target, file.Path))
+    return Fault(error, 1, "cannot write " + Quoted(files.PathOf(target)) + ": it is FILE itself");
   if (int e = files.WriteFileAtomic(target, bytes.data(), bytes.size()))
     return Fault(error, 1,
                  "cannot write " + Quoted(files.PathOf(target)) + ": " + std::strerror(e));

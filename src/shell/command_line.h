@@ -50,6 +50,8 @@ struct StartFile {
   std::string Dir = ".";
   std::string Name;
   std::optional<OpenedFile> Contents;
+  // The path the contents were read from.
+  std::string Path;
 };
 // Reads FILE. A name that does not exist is an empty song under that name, unless
 // mustExist. Status 0, or 2 when it does not read (or its name cannot be a song name),
