@@ -495,5 +495,23 @@ TEST_F(EditorClipboard, OtherPastesAreTypedAndATooLongOneIsRefused) {
   EXPECT_EQ(p.History.StepCount(), steps);
 }
 
+// A tab of more strings than the staff has: what has a place goes in, and a box over the
+// staff says what was left out.
+TEST_F(EditorClipboard, APastedTabTheStaffCannotHoldWholeSaysWhatWasLeftOut) {
+  RunEditor();
+  Ext(Key::Down);
+  con.PushInput(
+      InputEvent::OfPaste("e|-0-|\nB|-1-|\nG|-2-|\nD|-3-|\nA|-4-|\nE|-5-|\nB|-6-|\nF#|-7-|\n"));
+  Continue();
+  ASSERT_EQ(p.Win.WindowDepth, 1);
+  EXPECT_EQ(Row(5, 22, 41), "  Tab pasted, but   ");
+  EXPECT_EQ(Row(6, 22, 41), " 2 string lines had ");
+  EXPECT_EQ(Row(7, 22, 41), "  no place on the   ");
+  EXPECT_EQ(Row(8, 22, 41), "       staff        ");
+  EXPECT_EQ(Row(6, 1, 8), " e:-0-|-") << "the staff under the box shows the paste";
+  EXPECT_EQ(Cells(9, 1, 4), "-5-|");
+  EXPECT_EQ(p.Ed.CursorCol, 5);
+}
+
 }  // namespace
 }  // namespace fq::test
