@@ -397,7 +397,9 @@ int ExportSong(const CommandLine& line, std::string* standardOutput, std::string
   // A text tab named as its own TAB text (riff.tab), or an OUT that is FILE: the export
   // would replace what it was made from.
   if (files.SameFile(target, file.Path))
-    return Fault(error, 1, "cannot write " + Quoted(files.PathOf(target)) + ": it is FILE itself");
+    return Fault(error, 1,
+                 "cannot write " + Quoted(files.PathOf(target)) +
+                     ": it is FILE itself (-o OUT writes elsewhere)");
   if (int e = files.WriteFileAtomic(target, bytes.data(), bytes.size()))
     return Fault(error, 1,
                  "cannot write " + Quoted(files.PathOf(target)) + ": " + std::strerror(e));

@@ -451,7 +451,7 @@ TEST_F(StartFileTest, ExportOfATextTabImportsItFirst) {
     line.Output = output;
     EXPECT_EQ(ExportSong(line, &out, &error), 1);
     EXPECT_EQ(error, "cannot write '" + dir.File(output.empty() ? "RIFF.TAB" : "riff.tab") +
-                         "': it is FILE itself");
+                         "': it is FILE itself (-o OUT writes elsewhere)");
     EXPECT_EQ(dir.Read("riff.tab"), Bytes(Riff.begin(), Riff.end()));
   }
 }
