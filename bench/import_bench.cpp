@@ -1,10 +1,13 @@
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <variant>
 
+#include "commands/song_files.h"
 #include "console/memory_console.h"
 #include "core/program.h"
 #include "core/tab_import.h"
@@ -95,5 +98,33 @@ BENCHMARK(BM_ImportOwnText)
     ->Args({10, 1})
     ->Args({10, 255})
     ->Unit(benchmark::kMillisecond);
+
+// File > Load of a text tab of the web: the file read, found to be no song file and text,
+// imported and put into the song; the box that says it was cut at 3000 columns and the key
+// that closes it.
+void BM_LoadTextTab(benchmark::State& state) {
+  char dir[] = "/tmp/fq-bench-loadXXXXXX";
+  if (!::mkdtemp(dir)) {
+    state.SkipWithError("no scratch folder");
+    return;
+  }
+  fq::MemoryConsole con;
+  con.Files.Dir = dir;
+  const std::string text = WildTab(static_cast<std::size_t>(state.range(0)));
+  con.Files.WriteFileAtomic("RIFF.TXT", text.data(), text.size());
+  auto p = std::make_unique<fq::Program>(con);
+  fq::StartUp(*p);
+  fq::SetUpEditor(*p);
+  for (auto _ : state) {
+    con.Type("x");
+    fq::ReadSongFile(*p, "RIFF.TXT");
+    benchmark::DoNotOptimize(p->Song.TabGrid);
+  }
+  if (p->SongName() != "RIFF.FQS" || p->Song.SongLength != fq::MaxColumns)
+    state.SkipWithError("the tab did not come in");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LoadTextTab)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/memory_console.h"
 #include "editor/key_loop.h"
@@ -25,6 +27,18 @@ constexpr std::uint8_t Plain[] = {'0', '1', '5', '9', '!', '@', '(', ')', 'a', '
 // F5 plays (and the next key stops it), F6 and F7 write files.
 constexpr std::uint8_t Extended[] = {72, 80, 75, 77, 71,  79,  73,  81,  82,  83, 115, 116,
                                      33, 24, 46, 45, 120, 125, 129, 255, 146, 63, 64,  65};
+
+// Pastes: tabs that go in (a guitar riff, a bass riff, chords and a lyric with the strings,
+// more strings than the staff has), tabs the import refuses, and text that is typed.
+constexpr std::string_view Pastes[] = {
+    "e|-0-3-|\nB|-1---|\nG|-0---|\nD|-2---|\nA|-3---|\nE|-----|\n",
+    "G|-----|\nD|-2-4-|\nA|-----|\nE|-0---|\n",
+    "  Am  G\r\ne|-0--3-|\r\nB|-1--0-|\r\nG|-2--0-|\r\n  la la\r\n",
+    "e|--0--|\nB|--1--|\nG|--0-------|\n",
+    "e|-0-|\nB|-1-|\nG|-0-|\n\ne|-0-|\nB|-1-|\nG|-0-|\nD|-2-|\n",
+    "la la",
+    "1|-1-|\n2|-2-|\n3|-3-|\n4|-4-|\n5|-5-|\n6|-6-|\n7|-7-|\n8|-8-|\n",
+};
 
 std::string ScratchDir() {
   static std::string dir = [] {
@@ -56,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (i + 1 < size)
         con->PushExtended(Extended[data[++i] % sizeof Extended],
                           static_cast<std::uint8_t>((b - 0xE0) & 7));
+    } else if (b == 0xFF) {
+      if (i + 1 < size)
+        con->PushInput(fq::InputEvent::OfPaste(std::string(Pastes[data[++i] % std::size(Pastes)])));
     } else if (i + 1 < size) {
       con->Push(data[++i]);  // any byte as it is
     }

@@ -1,7 +1,11 @@
 #include "commands/song_files.h"
 
+#include <new>
+
+#include "core/open_file.h"
 #include "core/program.h"
 #include "core/song_file.h"
+#include "ui/import_box.h"
 #include "ui/message_box.h"
 #include "ui/run_window.h"
 
@@ -18,17 +22,36 @@ bool WriteSongFile(Program& p, std::string_view name) {
 }
 
 void ReadSongFile(Program& p, std::string_view name) {
-  const auto bytes = p.Con.Files.ReadFile(name, LargestSongFile);
-  if (!bytes || !TakeSongFile(p, *bytes)) {
-    ShowMessageBoxUntilKey(p, FileErrorBox, false);
+  OpenedFile file;
+  try {
+    if (const auto bytes = p.Con.Files.ReadFile(name, LargestOpenedFile + 1))
+      file = ReadOpenedFile(*bytes);
+  } catch (const std::bad_alloc&) {
+    ShowMessageBoxUntilKey(p, MemoryBox, true);
     p.Win.MenuState = MenuStateExit;
     return;
   }
-  p.SongNameItem() = p.LoadNameItem();
+  switch (file.What) {
+    case OpenedFile::Kind::Neither:
+      ShowMessageBoxUntilKey(p, FileErrorBox, false);
+      p.Win.MenuState = MenuStateExit;
+      return;
+    case OpenedFile::Kind::TabFault:
+      ShowImportFault(p, file.Fault);
+      p.Win.MenuState = MenuStateExit;
+      return;
+    case OpenedFile::Kind::Song:
+      p.SongNameItem() = p.LoadNameItem();
+      break;
+    case OpenedFile::Kind::Tab:
+      p.SongNameItem() = NameItem(ImportedSongName(name));
+      break;
+  }
+  TakeOpenedFile(p, file, p.Con.Files.Locate(name));
   p.Ed.RequestStaffClear();
-  p.SongReplaced();
   p.Ed.TechniqueMode = Technique::None;
   p.Ed.TechniqueRepeat = 0;
+  if (file.What == OpenedFile::Kind::Tab) ShowImportNotes(p, "Tab imported, but", file.Tab.Notes);
   p.Win.MenuState = MenuStateExit;
 }
 

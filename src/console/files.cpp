@@ -145,6 +145,13 @@ bool FileSystem::Exists(std::string_view name) const {
   return !name.empty() && ::stat(PathOf(name).c_str(), &st) == 0;
 }
 
+bool FileSystem::SameFile(std::string_view name, const std::string& path) const {
+  struct stat a {};
+  struct stat b {};
+  return !name.empty() && !path.empty() && ::stat(Locate(name).c_str(), &a) == 0 &&
+         ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 int FileSystem::Injected(int& slot) {
   int e = slot;
   slot = 0;

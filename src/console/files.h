@@ -39,6 +39,9 @@ class FileSystem {
   bool IsRegularFile(std::string_view name) const;
   // True when name exists as any kind of file, directories included.
   bool Exists(std::string_view name) const;
+  // True when name, as Locate finds it, and the path on disk are one existing file (links
+  // followed).
+  bool SameFile(std::string_view name, const std::string& path) const;
 
   // The file's first limit bytes (the whole of a smaller one), or nothing when it cannot be
   // opened or read. The limit keeps a huge file from filling memory.

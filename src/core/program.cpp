@@ -14,11 +14,12 @@ void Program::SongSaved() {
   Ed.SavedFlag = 1;
 }
 
-void Program::SongReplaced() {
-  History.Clear(true);
-  Ed.SavedFlag = 1;
+void Program::SongReplaced(bool saved) {
+  History.Clear(saved);
+  Ed.SavedFlag = saved ? 1 : 0;
   Ed.MarkCol = 0;
   Ed.TypingRun = false;
+  ImportedFrom.clear();
 }
 
 }  // namespace fq

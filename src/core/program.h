@@ -47,6 +47,9 @@ struct Program {
   // Up and Down change it while the song plays.
   fq::Tempo Tempo;
   PlayState Play;
+  // The path of the text the song was imported from, empty for none: Create asks before it
+  // writes the TAB text over it (a tab named riff.tab).
+  std::string ImportedFrom;
 
   Screen& Scr() { return Con.Scr; }
 
@@ -60,8 +63,9 @@ struct Program {
   // The song as it stands has been written to its file: the history keeps its steps and
   // knows this state as the saved one.
   void SongSaved();
-  // A new or loaded song: nothing to undo or redo, no mark, nothing unsaved.
-  void SongReplaced();
+  // A new or loaded song: nothing to undo or redo, no mark. An imported song is not saved
+  // anywhere yet: it shows `*`, and undoing back to it does not take the `*` away.
+  void SongReplaced(bool saved = true);
 };
 
 }  // namespace fq

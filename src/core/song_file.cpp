@@ -84,23 +84,27 @@ std::optional<SongFileData> ParseSongFile(const std::vector<std::uint8_t>& bytes
 bool TakeSongFile(Program& p, const std::vector<std::uint8_t>& bytes) {
   const std::optional<SongFileData> d = ParseSongFile(bytes);
   if (!d) return false;
+  TakeSongData(p, *d);
+  return true;
+}
+
+void TakeSongData(Program& p, const SongFileData& d) {
   Song& s = p.Song;
-  s.LineCount = d->LineCount;
-  s.SongLength = d->SongLength;
-  for (int line = 1; line <= d->LineCount; ++line) s.LineTuning[line] = d->LineTuning[line];
+  s.LineCount = d.LineCount;
+  s.SongLength = d.SongLength;
+  for (int line = 1; line <= d.LineCount; ++line) s.LineTuning[line] = d.LineTuning[line];
   s.FillLines(s.LineCount);
   // Stored positions are brought within bounds by the key loop's own rules, so the song
   // never holds a cursor or view the editor cannot show, not even before the next key.
-  const int col = std::clamp<int>(d->CursorCol, 1, MaxCursorCol);
-  int view = std::clamp<int>(d->ViewLeft, 1, MaxViewLeft);
+  const int col = std::clamp<int>(d.CursorCol, 1, MaxCursorCol);
+  int view = std::clamp<int>(d.ViewLeft, 1, MaxViewLeft);
   if (col > view + ViewWidth - 1) view = col - (ViewWidth - 1);
   if (col < view) view = col;
   p.Ed.CursorCol = col;
   p.Ed.ViewLeft = view;
-  const std::uint8_t* cells = d->Cells.data();
+  const std::uint8_t* cells = d.Cells.data();
   for (int line = 1; line <= s.LineCount; ++line, cells += s.SongLength)
     std::memcpy(s.Line(line), cells, static_cast<std::size_t>(s.SongLength));
-  return true;
 }
 
 }  // namespace fq

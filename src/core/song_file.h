@@ -38,5 +38,7 @@ std::optional<SongFileData> ParseSongFile(const std::vector<std::uint8_t>& bytes
 // Replaces the song, cursor column and view by a song file's; false, changing nothing, when
 // the bytes are not a song file the program can take.
 bool TakeSongFile(Program& p, const std::vector<std::uint8_t>& bytes);
+// The same with a file already read.
+void TakeSongData(Program& p, const SongFileData& d);
 
 }  // namespace fq

@@ -58,6 +58,8 @@ enum BoxId : std::uint8_t {
   SoundErrorBox = 7,
   ExportDoneBox = 8,
   ExportErrorBox = 9,
+  // What an import says: every line is set just before it opens, and its height with them.
+  ImportBox = 10,
 };
 
 // Window numbers the dispatcher receives for '+' and '-' in the Custom Lines list.

@@ -1,9 +1,13 @@
 #include "editor/history_keys.h"
 
 #include <algorithm>
+#include <new>
+#include <string_view>
+#include <variant>
 
 #include "core/clipboard.h"
 #include "core/program.h"
+#include "core/tab_import.h"
 #include "editor/columns.h"
 #include "ui/message_box.h"
 
@@ -37,18 +41,17 @@ void Cut(Program& p) {
 }
 
 // A paste lands at the mark's start when there is a mark, else at the cursor, and leaves
-// the cursor after the pasted columns.
-void Paste(Program& p, bool over) {
+// the cursor after the pasted columns. False when nothing went in.
+bool Paste(Program& p, const ColumnBlock& block, bool over) {
   EditorState& ed = p.Ed;
-  const ColumnBlock& block = p.Clipboard;
   const int col = ed.Marking() ? ed.MarkFirst() : ed.CursorCol;
   const PasteResult check =
       over ? CheckPasteOver(p.Song, block, col) : CheckPasteInserting(p.Song, block, col);
-  if (check == PasteResult::Empty) return;
+  if (check == PasteResult::Empty) return false;
   if (check == PasteResult::TooFar) {
     ShowMessageBoxUntilKey(p, PasteTooFarBox, true);
     ed.RequestStaffRedraw();
-    return;
+    return false;
   }
   const StepKind kind = over ? StepKind::PasteOver : StepKind::Paste;
   p.History.BeginStep(kind, p.Song, ed);
@@ -61,6 +64,7 @@ void Paste(Program& p, bool over) {
   }
   ed.CursorCol = col + block.Columns;
   ed.RequestStaffRedraw();
+  return true;
 }
 
 void UndoOrRedo(Program& p, bool undo) {
@@ -76,6 +80,32 @@ void UndoOrRedo(Program& p, bool undo) {
 }
 
 }  // namespace
+
+std::optional<bool> PasteTab(Program& p, std::string_view text, std::vector<std::string>& notes) {
+  ColumnBlock block;
+  try {
+    ImportResult result = ImportTab(text);
+    const auto* tab = std::get_if<ImportedTab>(&result);
+    if (!tab) return std::nullopt;
+    // The tab's lines laid onto the staff's, as a clipboard of whole columns.
+    const StaffBlock fit = FitToStaff(*tab, p.Song, p.Ed.CursorLine);
+    block.Lines = static_cast<int>(fit.Rows.size());
+    block.Columns = fit.Rows.empty() ? 0 : static_cast<int>(fit.Rows.front().size());
+    for (const auto& row : fit.Rows) block.Cells.insert(block.Cells.end(), row.begin(), row.end());
+    block.LineTuning = p.Song.LineTuning;
+    notes = tab->Notes;
+    notes.insert(notes.end(), fit.Notes.begin(), fit.Notes.end());
+  } catch (const std::bad_alloc&) {
+    ShowMessageBoxUntilKey(p, MemoryBox, true);
+    p.Ed.RequestStaffRedraw();
+    return false;
+  }
+  p.Ed.TypingRun = false;
+  const bool pasted = Paste(p, block, false);
+  // A paste refused tells why in its own box; nothing of the tab came in to note.
+  if (!pasted) notes.clear();
+  return pasted;
+}
 
 void EndMark(Program& p) {
   p.Ed.MarkCol = 0;
@@ -94,7 +124,7 @@ void CutKey(Program& p) {
 }
 
 void PasteKey(Program& p, bool over) {
-  Paste(p, over);
+  Paste(p, p.Clipboard, over);
 }
 
 void EndKey(Program& p) {

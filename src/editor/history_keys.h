@@ -1,5 +1,10 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "console/keys.h"
 #include "core/history.h"
 
@@ -34,6 +39,13 @@ void RecordColumn(Program& p, StepKind kind);
 // without Shift ends it. An Up or Down without Shift ends it too.
 void MarkMove(Program& p, const KeyPress& key);
 void MarkLineMove(Program& p, const KeyPress& key);
+
+// A bracketed paste that reads as a text tab: its columns, laid onto the staff's lines, go
+// in as Shift-Ins puts the clipboard's, at the mark or the cursor, as one step that EndKey
+// closes; notes get what the tab or the staff had no place for. Nothing when the text is
+// not tab; false when it is but nothing went in.
+std::optional<bool> PasteTab(Program& p, std::string_view text, std::vector<std::string>& notes);
+
 void EndMark(Program& p);
 
 }  // namespace fq

@@ -9,6 +9,7 @@
 #include "editor/playback.h"
 #include "editor/screen_draw.h"
 #include "ui/help_window.h"
+#include "ui/import_box.h"
 #include "ui/menu_bar.h"
 #include "ui/preference_items.h"
 #include "ui/run_window.h"
@@ -356,6 +357,21 @@ void EditorDraw(Program& p, bool keysWaiting) {
   if (!keysWaiting) DrawCursorLine(p, Colour::Red);
 }
 
+void EditorPaste(Program& p, std::string_view text) {
+  std::vector<std::string> notes;
+  if (!PasteTab(p, text, notes)) {
+    p.Con.TypeOutPaste(text);
+    return;
+  }
+  ClampAndScroll(p);
+  if (p.History.StepOpen()) EndKey(p);
+  if (!notes.empty()) {
+    // The staff as the paste left it, under the box.
+    EditorDraw(p, false);
+    ShowImportNotes(p, "Tab pasted, but", notes);
+  }
+}
+
 bool EditorStep(Program& p) {
   if (p.Play.Active) {
     PlaybackStep(p);
@@ -376,8 +392,7 @@ bool EditorStep(Program& p) {
     EditorMouse(p, in.Mouse);
     ClampAndScroll(p);
   }
-  // A paste is typed as its keys.
-  if (in.Kind == InputEvent::Type::Paste) p.Con.TypeOutPaste(in.Paste);
+  if (in.Kind == InputEvent::Type::Paste) EditorPaste(p, in.Paste);
   return p.Ed.QuitFlag == 0;
 }
 

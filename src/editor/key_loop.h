@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/keys.h"
 
@@ -24,6 +25,9 @@ bool EditorStep(Program& p);
 void EditorDraw(Program& p, bool keysWaiting);
 // What one key does in the editor, recorded in the history when it changes the staff.
 void EditorKey(Program& p, KeyPress key);
+// What a bracketed paste does in the editor: a text tab goes in at the cursor as one step
+// (as Shift-Ins pastes), any other text is typed as its keys.
+void EditorPaste(Program& p, std::string_view text);
 // What a mouse report does in the editor: a click on a menu title opens that menu, one on
 // a staff cell puts the cursor there; the wheel moves the view. It never types.
 void EditorMouse(Program& p, const MouseEvent& m);

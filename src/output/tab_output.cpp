@@ -6,6 +6,7 @@
 #include "core/tab_text.h"
 #include "output/viewer.h"
 #include "ui/message_box.h"
+#include "ui/run_window.h"
 
 namespace fq {
 namespace {
@@ -34,6 +35,11 @@ void OutputTab(Program& p, std::uint8_t mode) {
     CloseMessageBox(p);
     if (mode == 1) {
       const std::string name = TabFileName(p.SongName());
+      // The text the song was imported from is not replaced unasked.
+      if (p.Con.Files.SameFile(name, p.ImportedFrom) && !AskYes(p, OverwriteQuestion)) {
+        p.Win.MenuState = MenuStateExit;
+        return;
+      }
       if (p.Con.Files.WriteFileAtomic(name, text.data(), text.size()) != 0)
         ShowMessageBoxUntilKey(p, 1, true);
     } else if (mode == 2) {

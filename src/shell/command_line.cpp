@@ -62,9 +62,10 @@ constexpr std::string_view Synopsis =
 
 constexpr std::string_view About =
     "A keyboard-driven guitar and bass tablature editor for the text terminal.\n"
-    "FILE is a song file (.FQS) to open; a name that does not exist starts an empty\n"
-    "song under that name. When FILE lies in another folder, the program keeps its\n"
-    "files (fquill.cfg, songs, TAB text) in that folder.\n";
+    "FILE is a song file (.FQS) to open, or a text tab, which is imported as a new\n"
+    "song named after it (riff.txt: RIFF.FQS); a name that does not exist starts an\n"
+    "empty song under that name. When FILE lies in another folder, the program keeps\n"
+    "its files (fquill.cfg, songs, TAB text) in that folder.\n";
 
 // Text from the command line in quotes, as a fault shows it: a control byte as \xNN, so the
 // fault stays one line and shows what was typed.
@@ -242,14 +243,6 @@ int Fault(std::string* error, int status, std::string text) {
   return status;
 }
 
-// The readers FILE is tried with, in turn; importing text tabs adds one here.
-struct StartReader {
-  bool (*Takes)(const std::vector<std::uint8_t>& bytes);
-};
-constexpr StartReader StartReaders[] = {
-    {[](const std::vector<std::uint8_t>& bytes) { return ParseSongFile(bytes).has_value(); }},
-};
-
 }  // namespace
 
 std::optional<CommandLine> ParseCommandLine(std::span<const std::string_view> args,
@@ -266,8 +259,9 @@ std::string UsageText() {
 
 std::string HelpText() {
   return UsageText() + "\nKeys:\n\n" + Lines(KeyTableLines(HelpWidth)) +
-         "\nExit status: 0 when all went well, 1 when a file is not a song or cannot be\n"
-         "written, 2 for a wrong command line or a FILE that does not read.\n"
+         "\nExit status: 0 when all went well, 1 when a file is neither a song nor a text\n"
+         "tab or cannot be written, 2 for a wrong command line or a FILE that does not\n"
+         "read.\n"
          "Report bugs on the project's issue tracker named in the README of FRETQUILL.\n";
 }
 
@@ -288,45 +282,67 @@ int ReadStartFile(std::string_view file, bool mustExist, StartFile* out, std::st
   if (base.empty() || (files.Exists(base) && !files.IsRegularFile(base)))
     return Fault(error, 2, "cannot read " + quoted + ": not a regular file");
   const std::string name = NormaliseSongName(base);
-  if (static_cast<int>(name.size()) > NamePlaces || name.empty())
+  // A tab's song name is made to fit; any other name must fit as it stands.
+  auto nameFault = [&] {
     return Fault(error, 2,
                  quoted + ": a song name has at most " + std::to_string(NamePlaces) +
                      " characters (NAME.FQS, NAME at most 8)");
+  };
+  const bool nameFits = static_cast<int>(name.size()) <= NamePlaces && !name.empty();
   // As the Load box does: the name as given, else as the program forms it.
   std::string found;
   if (files.IsRegularFile(base))
     found = base;
-  else if (files.IsRegularFile(name))
+  else if (nameFits && files.IsRegularFile(name))
     found = name;
 
   out->Dir = files.Dir;
   out->Name = name;
-  out->Bytes.reset();
+  out->Contents.reset();
+  out->Path.clear();
   if (found.empty()) {
+    if (!nameFits) return nameFault();
     if (mustExist) return Fault(error, 2, "cannot read " + quoted + ": " + std::strerror(ENOENT));
     return 0;
   }
-  errno = 0;
-  auto bytes = files.ReadFile(found, LargestSongFile);
-  if (!bytes)
-    return Fault(error, 2, "cannot read " + quoted + ": " + std::strerror(errno ? errno : EIO));
-  for (const StartReader& reader : StartReaders) {
-    if (!reader.Takes(*bytes)) continue;
-    out->Bytes = std::move(bytes);
-    return 0;
+  OpenedFile opened;
+  try {
+    errno = 0;
+    const auto bytes = files.ReadFile(found, LargestOpenedFile + 1);
+    if (!bytes)
+      return Fault(error, 2, "cannot read " + quoted + ": " + std::strerror(errno ? errno : EIO));
+    opened = ReadOpenedFile(*bytes);
+  } catch (const std::bad_alloc&) {
+    return Fault(error, 1, "not enough memory to read " + quoted);
   }
-  return Fault(error, 1, quoted + " is not a song file");
+  if (opened.What == OpenedFile::Kind::Tab)
+    out->Name = ImportedSongName(name);
+  else if (!nameFits)
+    return nameFault();
+  switch (opened.What) {
+    case OpenedFile::Kind::Song:
+    case OpenedFile::Kind::Tab:
+      out->Contents = std::move(opened);
+      out->Path = files.Locate(found);
+      return 0;
+    case OpenedFile::Kind::TabFault:
+      return Fault(error, 1,
+                   quoted + " is neither a song file nor a text tab (" + opened.Fault.Text() + ")");
+    case OpenedFile::Kind::Neither:
+      break;
+  }
+  return Fault(error, 1, quoted + " is neither a song file nor a text tab");
 }
 
 void OpenStartFile(Program& p, const StartFile& file) {
   const ItemText item = NameItem(file.Name);
   p.SongNameItem() = item;
   p.LoadNameItem() = item;
-  if (file.Bytes && TakeSongFile(p, *file.Bytes)) {
-    if (p.Ed.CursorLine > p.Song.LineCount) p.Ed.CursorLine = p.Song.LineCount;
-  }
+  if (file.Contents)
+    TakeOpenedFile(p, *file.Contents, file.Path);
+  else
+    p.Ed.SavedFlag = 1;
   p.Ed.RequestStaffClear();
-  p.Ed.SavedFlag = 1;
   p.Ed.TechniqueMode = Technique::None;
   p.Ed.TechniqueRepeat = 0;
 }
@@ -378,6 +394,12 @@ int ExportSong(const CommandLine& line, std::string* standardOutput, std::string
   FileSystem here;
   const std::string target = line.Output.empty() ? name : line.Output;
   FileSystem& files = line.Output.empty() ? con.Files : here;
+  // A text tab named as its own TAB text (riff.tab), or an OUT that is FILE: the export
+  // would replace what it was made from.
+  if (files.SameFile(target, file.Path))
+    return Fault(error, 1,
+                 "cannot write " + Quoted(files.PathOf(target)) +
+                     ": it is FILE itself (-o OUT writes elsewhere)");
   if (int e = files.WriteFileAtomic(target, bytes.data(), bytes.size()))
     return Fault(error, 1,
                  "cannot write " + Quoted(files.PathOf(target)) + ": " + std::strerror(e));

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/open_file.h"
+
 namespace fq {
 
 struct Program;
@@ -42,18 +44,21 @@ std::string VersionText();
 std::string OptionsRoff();
 
 // FILE, read before the terminal is taken: where the program keeps the song's files, the
-// name it shows and saves under, and the song's bytes when the file exists.
+// name it shows and saves under, and what the file holds when it exists: a song file, or a
+// text tab (then the name is the file's with ".FQS", so a save goes beside it).
 struct StartFile {
   std::string Dir = ".";
   std::string Name;
-  std::optional<std::vector<std::uint8_t>> Bytes;
+  std::optional<OpenedFile> Contents;
+  // The path the contents were read from.
+  std::string Path;
 };
 // Reads FILE. A name that does not exist is an empty song under that name, unless
 // mustExist. Status 0, or 2 when it does not read (or its name cannot be a song name),
-// 1 when it is not a song; the fault in one line in *error.
+// 1 when it is neither a song file nor a text tab; the fault in one line in *error.
 int ReadStartFile(std::string_view file, bool mustExist, StartFile* out, std::string* error);
 // Puts a read FILE into the editor, as File > Load does: the song and its cursor and view,
-// or an empty song, under its name.
+// the tab, or an empty song, under its name.
 void OpenStartFile(Program& p, const StartFile& file);
 
 // --export: writes FILE in the format without a screen. Output "-" goes to *standardOutput.

@@ -9,6 +9,7 @@
 #include "editor/key_loop.h"
 #include "editor/screen_draw.h"
 #include "shell/command_line.h"
+#include "ui/import_box.h"
 #include "ui/window_tables.h"
 
 namespace fq {
@@ -113,6 +114,12 @@ int RunProgram(Program& p, const StartFile* file) {
     // The song's own cursor and view, not the editor's entry ones.
     EditorEnter(p);
     OpenStartFile(p, *file);
+    if (file->Contents && file->Contents->What == OpenedFile::Kind::Tab &&
+        !file->Contents->Tab.Notes.empty()) {
+      // The tab on the screen, and over it what did not fit.
+      EditorDraw(p, false);
+      ShowImportNotes(p, "Tab imported, but", file->Contents->Tab.Notes);
+    }
     while (EditorStep(p)) {
     }
   }

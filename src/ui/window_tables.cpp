@@ -71,6 +71,7 @@ void LayWindowTables(Program& p) {
   Lay(b[8], {KindAlert, 20, 4, 24, 4, 1}, "Export message", {"    Song written as ", ""});
   Lay(b[9], {KindAlert, 20, 4, 24, 6, 1}, "Error!",
       {"        Error!      ", "    Cannot write    ", "", ""});
+  Lay(b[10], {KindAlert, 20, 4, 24, 3, 1}, "Import message", {""});
 
   auto& c = p.Win.LineLayoutChoices;
   const std::string_view choices[] = {

@@ -436,5 +436,82 @@ TEST_F(EditorClipboard, NewAndLoadStartAFreshHistory) {
   EXPECT_EQ(p.Ed.SavedFlag, 1);
 }
 
+// A bracketed paste of a text tab: its columns go in at the cursor on the staff's lines,
+// the later columns move right, and one Ctrl-Z takes it all back, cursor included.
+TEST_F(EditorClipboard, APastedTabGoesInAtTheCursorAsOneStep) {
+  RunEditor();
+  Stamp(p);
+  p.Ed.CursorCol = 7;
+  Ext(Key::Down);
+  Ext(Key::Down);
+  const Song before = p.Song;
+  const State was(p);
+  const int steps = p.History.StepCount();
+  con.PushInput(InputEvent::OfPaste(
+      "  C\r\ne|-0-3-|\r\nB|-1---|\r\nG|-0---|\r\nD|-2---|\r\nA|-3---|\r\nE|-----|\r\n"));
+  Continue();
+  const std::string tab[] = {"C     ", "-0-3-|", "-1---|", "-0---|", "-2---|", "-3---|", "-----|"};
+  for (int line = 1; line <= p.Song.LineCount; ++line) {
+    SCOPED_TRACE(line);
+    const auto* old = reinterpret_cast<const char*>(before.Line(line));
+    EXPECT_EQ(Cells(line, 1, 6), std::string(old, 6));
+    // The chord goes to the text line right above the strings, the others get blanks.
+    EXPECT_EQ(Cells(line, 7, 6), line >= 3 && line <= 9 ? tab[line - 3] : std::string(6, ' '));
+    EXPECT_EQ(Cells(line, 13, 100), std::string(old + 6, 100));
+  }
+  EXPECT_EQ(p.Song.SongLength, 206);
+  EXPECT_EQ(p.Ed.CursorCol, 13);
+  EXPECT_EQ(p.History.StepCount(), steps + 1);
+  EXPECT_EQ(Row(1, 62, 62), "*");
+  EXPECT_EQ(Row(7, 10, 15), "-1---|");
+
+  Keys("\x1a");
+  EXPECT_TRUE(State(p) == was) << Describe(was, State(p));
+  EXPECT_EQ(p.Ed.CursorLine, 5);
+  EXPECT_EQ(p.Ed.CursorCol, 7);
+}
+
+// Text that is no tab is typed as the keys it is made of; a tab that would push the song
+// past column 3000 is refused as Shift-Ins refuses, and changes nothing.
+TEST_F(EditorClipboard, OtherPastesAreTypedAndATooLongOneIsRefused) {
+  RunEditor();
+  Ext(Key::Up);
+  con.PushInput(InputEvent::OfPaste("la la"));
+  Continue();
+  EXPECT_EQ(Cells(2, 1, 6), "la la ");
+  EXPECT_EQ(p.Ed.CursorCol, 6);
+  con.PushInput(InputEvent::OfPaste("e|-0-|\n"));  // one string line is no tab
+  Continue();
+  EXPECT_EQ(Cells(2, 1, 13), "la lae|-0-|  ");
+
+  p.Song.SongLength = 2998;
+  const State was(p);
+  const int steps = p.History.StepCount();
+  con.PushInput(InputEvent::OfPaste("e|-0-|\nB|-1-|\nG|-0-|\n"));
+  Continue();
+  ASSERT_EQ(p.Win.WindowDepth, 1);
+  EXPECT_EQ(Row(5, 22, 41), "  Cannot paste here ");
+  EXPECT_TRUE(State(p) == was) << Describe(was, State(p));
+  EXPECT_EQ(p.History.StepCount(), steps);
+}
+
+// A tab of more strings than the staff has: what has a place goes in, and a box over the
+// staff says what was left out.
+TEST_F(EditorClipboard, APastedTabTheStaffCannotHoldWholeSaysWhatWasLeftOut) {
+  RunEditor();
+  Ext(Key::Down);
+  con.PushInput(
+      InputEvent::OfPaste("e|-0-|\nB|-1-|\nG|-2-|\nD|-3-|\nA|-4-|\nE|-5-|\nB|-6-|\nF#|-7-|\n"));
+  Continue();
+  ASSERT_EQ(p.Win.WindowDepth, 1);
+  EXPECT_EQ(Row(5, 22, 41), "  Tab pasted, but   ");
+  EXPECT_EQ(Row(6, 22, 41), " 2 string lines had ");
+  EXPECT_EQ(Row(7, 22, 41), "  no place on the   ");
+  EXPECT_EQ(Row(8, 22, 41), "       staff        ");
+  EXPECT_EQ(Row(6, 1, 8), " e:-0-|-") << "the staff under the box shows the paste";
+  EXPECT_EQ(Cells(9, 1, 4), "-5-|");
+  EXPECT_EQ(p.Ed.CursorCol, 5);
+}
+
 }  // namespace
 }  // namespace fq::test

@@ -222,7 +222,7 @@ TEST_F(StartFileTest, NamesAreFormedAsTheLoadBoxFormsThem) {
     std::string error;
     ASSERT_EQ(ReadStartFile(d.File(c.Given), false, &f, &error), 0) << error;
     EXPECT_EQ(f.Name, c.Name);
-    EXPECT_EQ(f.Bytes.has_value(), c.Read);
+    EXPECT_EQ(f.Contents.has_value(), c.Read);
     EXPECT_EQ(f.Dir, d.Path());
   }
 }
@@ -240,6 +240,8 @@ TEST_F(StartFileTest, ANameThatDoesNotExistIsAnEmptySongUnderThatName) {
 
 TEST_F(StartFileTest, FilesThatCannotBeOpenedAreRefused) {
   dir.WriteText("NOTES.TXT", "not a song at all\n");
+  dir.WriteText("SKEW.TXT", "e|--0--|\nB|--1--|\nG|--0-------|\n");
+  dir.WriteText("LONGER-NOTES.TXT", "not a song at all\n");
   dir.Write("SHORT.FQS", Bytes{6, 10});
   ::mkdir(dir.File("FOLDER.FQS").c_str(), 0755);
   struct Case {
@@ -248,8 +250,10 @@ TEST_F(StartFileTest, FilesThatCannotBeOpenedAreRefused) {
     std::string Error;
   };
   const Case cases[] = {
-      {dir.File("NOTES.TXT"), 1, "'" + dir.File("NOTES.TXT") + "' is not a song file"},
-      {dir.File("SHORT.FQS"), 1, "'" + dir.File("SHORT.FQS") + "' is not a song file"},
+      {dir.File("NOTES.TXT"), 1,
+       "'" + dir.File("NOTES.TXT") + "' is neither a song file nor a text tab"},
+      {dir.File("SHORT.FQS"), 1,
+       "'" + dir.File("SHORT.FQS") + "' is neither a song file nor a text tab"},
       {dir.File("FOLDER.FQS"), 2,
        "cannot read '" + dir.File("FOLDER.FQS") + "': not a regular file"},
       {dir.Path() + "/", 2, "cannot read '" + dir.Path() + "/': not a regular file"},
@@ -312,11 +316,11 @@ TEST_F(StartFileTest, ExportFaultsGiveTheirStatus) {
       {ExportFormat::Midi, dir.File("GONE.FQS"), "-", 2,
        "cannot read '" + dir.File("GONE.FQS") + "': No such file or directory"},
       {ExportFormat::MusicXml, dir.File("NOTES.TXT"), "", 1,
-       "'" + dir.File("NOTES.TXT") + "' is not a song file"},
+       "'" + dir.File("NOTES.TXT") + "' is neither a song file nor a text tab"},
       {ExportFormat::Tab, dir.File("GONE.FQS"), "", 2,
        "cannot read '" + dir.File("GONE.FQS") + "': No such file or directory"},
       {ExportFormat::Tab, dir.File("NOTES.TXT"), "", 1,
-       "'" + dir.File("NOTES.TXT") + "' is not a song file"},
+       "'" + dir.File("NOTES.TXT") + "' is neither a song file nor a text tab"},
       {ExportFormat::Tab, dir.File("SONG.FQS"), dir.File("NO/SUCH.TAB"), 1,
        "cannot write '" + dir.File("NO/SUCH.TAB") + "': No such file or directory"},
   };
@@ -377,6 +381,79 @@ TEST_F(StartFileTest, ExportWritesMidiAndMusicXmlAtTheTempoGiven) {
   const Bytes written = dir.Read("SONG.MID");
   ASSERT_GE(written.size(), 4u);
   EXPECT_EQ(std::string(written.begin(), written.begin() + 4), "MThd");
+}
+
+constexpr std::string_view Riff =
+    "Intro\n\n   Am\ne|-----0-----|\nB|---1---1---|\nG|-2-------2-|\nD|-----------|\n"
+    "A|-0---------|\nE|-----------|\n";
+
+// A text tab opens imported, unsaved, named after the file with .FQS whatever the length
+// of its name; a cut one says what was cut over the tab.
+TEST_F(StartFileTest, ATextTabOpensImportedUnderItsNameWithFQS) {
+  dir.WriteText("my-long-riff-name.txt", Riff);
+  StartFile f;
+  std::string error;
+  ASSERT_EQ(ReadStartFile(dir.File("my-long-riff-name.txt"), false, &f, &error), 0) << error;
+  EXPECT_EQ(f.Name, "MY-LONG-.FQS");
+
+  dir.WriteText("riff.txt", Riff);
+  ASSERT_EQ(Open(dir.File("riff.txt"), &f), 0);
+  EXPECT_EQ(Row(1, 62, 80), "*File: RIFF.FQS    ");
+  EXPECT_EQ(Row(3, 1, 8), "    Am  ");
+  EXPECT_EQ(Row(4, 1, 16), " e:-----0-----|-");
+  EXPECT_EQ(Row(9, 1, 16), " E:-----------|-");
+  EXPECT_EQ(p.Ed.SavedFlag, 0);
+  EXPECT_EQ(p.Ed.CursorCol, 1);
+  EXPECT_EQ(p.LoadNameItem().View(), p.SongNameItem().View());
+  EXPECT_FALSE(dir.Exists("RIFF.FQS")) << "nothing is written until the song is saved";
+}
+
+TEST_F(StartFileTest, ACutTabSaysSoOverTheTab) {
+  const std::string strings(3100, '-');
+  dir.WriteText("LONG.TXT", "e|0" + strings + "\nB|1" + strings + "\nG|2" + strings + "\n");
+  StartFile f;
+  ASSERT_EQ(Open(dir.File("LONG.TXT"), &f), 0);
+  ASSERT_EQ(p.Win.WindowDepth, 1);
+  EXPECT_EQ(Row(5, 22, 41), " Tab imported, but  ");
+  EXPECT_EQ(Row(6, 22, 41), " columns after 3000 ");
+  EXPECT_EQ(Row(3, 1, 6), " e:0--") << "the tab stands under the box";
+  EXPECT_EQ(p.Song.SongLength, 3000);
+}
+
+// --export of a text tab imports it first: the headless path converts tabs. The TAB text
+// is the one Create writes in the editor after opening the tab; a tab that is its own TAB
+// file (riff.tab) is not written over.
+TEST_F(StartFileTest, ExportOfATextTabImportsItFirst) {
+  dir.WriteText("riff.txt", Riff);
+  StartFile f;
+  ASSERT_EQ(Open(dir.File("riff.txt"), &f), 0);
+  Keys(std::string{'\0', static_cast<char>(Key::AltC)} + "c");
+  const Bytes created = dir.Read("RIFF.TAB");
+  ASSERT_GT(created.size(), 500u);
+  ASSERT_TRUE(std::filesystem::remove(dir.File("RIFF.TAB")));
+
+  CommandLine line;
+  line.Do = Action::Export;
+  line.File = dir.File("riff.txt");
+  std::string out, error;
+  ASSERT_EQ(ExportSong(line, &out, &error), 0) << error;
+  EXPECT_EQ(dir.Read("RIFF.TAB"), created);
+  line.Format = ExportFormat::Midi;
+  line.Output = "-";
+  ASSERT_EQ(ExportSong(line, &out, &error), 0) << error;
+  EXPECT_EQ(out.substr(0, 4), "MThd");
+
+  ASSERT_TRUE(std::filesystem::remove(dir.File("RIFF.TAB")));
+  dir.WriteText("riff.tab", Riff);
+  line.File = dir.File("riff.tab");
+  line.Format = ExportFormat::Tab;
+  for (const std::string& output : {std::string(), dir.File("riff.tab")}) {
+    line.Output = output;
+    EXPECT_EQ(ExportSong(line, &out, &error), 1);
+    EXPECT_EQ(error, "cannot write '" + dir.File(output.empty() ? "RIFF.TAB" : "riff.tab") +
+                         "': it is FILE itself (-o OUT writes elsewhere)");
+    EXPECT_EQ(dir.Read("riff.tab"), Bytes(Riff.begin(), Riff.end()));
+  }
 }
 
 }  // namespace
