@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "console/cp437.h"
 #include "console/files.h"
 #include "console/headless_console.h"
 #include "core/key_table.h"
@@ -273,12 +274,26 @@ std::string OptionsRoff() {
   return EntriesRoff(OptionEntries);
 }
 
+namespace {
+
+// A path of the command line as a folder, kept as the system spells it, and a file name in
+// the program's own characters, which FileSystem spells as UTF-8 on disk. False when the
+// name holds a character the program's names cannot.
+bool SplitPath(std::string_view path, FileSystem& files, std::string& name) {
+  const std::size_t slash = path.rfind('/');
+  if (slash != std::string_view::npos) files.Dir = slash == 0 ? "/" : path.substr(0, slash);
+  name = Utf8ToCp437(slash == std::string_view::npos ? path : path.substr(slash + 1), '\0');
+  return name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
 int ReadStartFile(std::string_view file, bool mustExist, StartFile* out, std::string* error) {
   const std::string quoted = Quoted(file);
-  const std::size_t slash = file.rfind('/');
-  const std::string_view base = slash == std::string_view::npos ? file : file.substr(slash + 1);
   FileSystem files;
-  if (slash != std::string_view::npos) files.Dir = slash == 0 ? "/" : file.substr(0, slash);
+  std::string base;
+  if (!SplitPath(file, files, base))
+    return Fault(error, 2, "cannot read " + quoted + ": " + std::strerror(ENOENT));
   if (base.empty() || (files.Exists(base) && !files.IsRegularFile(base)))
     return Fault(error, 2, "cannot read " + quoted + ": not a regular file");
   const std::string name = NormaliseSongName(base);
@@ -392,7 +407,11 @@ int ExportSong(const CommandLine& line, std::string* standardOutput, std::string
     return 0;
   }
   FileSystem here;
-  const std::string target = line.Output.empty() ? name : line.Output;
+  std::string target = name;
+  if (!line.Output.empty() && !SplitPath(line.Output, here, target))
+    return Fault(error, 1,
+                 "cannot write " + Quoted(line.Output) +
+                     ": its name has a character the program's file names cannot hold");
   FileSystem& files = line.Output.empty() ? con.Files : here;
   // A text tab named as its own TAB text (riff.tab), or an OUT that is FILE: the export
   // would replace what it was made from.

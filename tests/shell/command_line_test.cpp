@@ -423,6 +423,28 @@ TEST_F(StartFileTest, ACutTabSaysSoOverTheTab) {
 // --export of a text tab imports it first: the headless path converts tabs. The TAB text
 // is the one Create writes in the editor after opening the tab; a tab that is its own TAB
 // file (riff.tab) is not written over.
+// Arguments are UTF-8, as the shell hands them over, and so are the names on disk.
+TEST_F(StartFileTest, NamesBeyondAsciiAreFoundAndWrittenAsTheyAreSpelt) {
+  dir.WriteText("café.txt", Riff);
+  StartFile f;
+  std::string error;
+  ASSERT_EQ(ReadStartFile(dir.File("café.txt"), true, &f, &error), 0) << error;
+  ASSERT_TRUE(f.Contents.has_value());
+
+  CommandLine line;
+  line.Do = Action::Export;
+  line.File = dir.File("café.txt");
+  line.Output = dir.File("über.tab");
+  std::string out;
+  ASSERT_EQ(ExportSong(line, &out, &error), 0) << error;
+  EXPECT_TRUE(dir.Exists("über.tab"));
+  EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"café.txt", "über.tab"}));
+
+  line.Output = dir.File("歌.tab");
+  EXPECT_EQ(ExportSong(line, &out, &error), 1);
+  EXPECT_NE(error.find("cannot hold"), std::string::npos) << error;
+}
+
 TEST_F(StartFileTest, ExportOfATextTabImportsItFirst) {
   dir.WriteText("riff.txt", Riff);
   StartFile f;
