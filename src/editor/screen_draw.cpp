@@ -117,9 +117,11 @@ void DrawStatus(Program& p) {
   if (ed.TechniqueRepeat == 1) s.Write("Repeated ");
   const int t = ed.TechniqueMode / 10;
   if (t < 16 && !StatusNames[t].empty()) {
-    std::string name(StatusNames[t]);
-    name.resize(22, ' ');
+    // The name in a field of 22, written on every pass without making a string of it.
+    constexpr std::string_view Field = "                      ";
+    const std::string_view name = StatusNames[t].substr(0, Field.size());
     s.Write(name);
+    s.Write(Field.substr(name.size()));
   }
   if (ed.TechniqueRepeat == 0) s.Write("          ");
 
