@@ -44,6 +44,44 @@ TEST(WindowEngine, FileMenuDrawsItsItemsHotLettersAndHighlight) {
   EXPECT_EQ(s.con.Scr.WhereY(), 1);
 }
 
+// The engine hands a choice to whatever dispatcher the program holds; this one only
+// records it, so the menus are seen apart from the commands behind them.
+struct Choice {
+  std::uint8_t Window, Item;
+  bool operator==(const Choice&) const = default;
+};
+std::vector<Choice>& Chosen() {
+  static std::vector<Choice> chosen;
+  return chosen;
+}
+void Record(Program& /*p*/, std::uint8_t window, std::uint8_t item, InputText& /*input*/) {
+  Chosen().push_back({window, item});
+}
+
+TEST(WindowEngine, HandsTheChosenWindowAndItemToTheDispatcher) {
+  struct Case {
+    const char* Name;
+    std::vector<Stroke> Keys;
+    std::vector<Choice> Chosen;
+  };
+  const Case cases[] = {
+      {"Enter on the first item", {X(Key::AltF), '\r'}, {{FileMenu, 1}}},
+      {"a hot letter", {X(Key::AltF), 's'}, {{FileMenu, 3}}},
+      {"Up wraps to the last", {X(Key::AltF), X(Key::Up), '\r'}, {{FileMenu, 5}}},
+      {"another menu", {X(Key::AltO), X(Key::Down), X(Key::Down), '\r'}, {{OptionsMenu, 3}}},
+      {"Right to the next menu", {X(Key::AltF), X(Key::Right), '\r'}, {{OptionsMenu, 1}}},
+      {"Esc chooses nothing", {X(Key::AltC), '\x1b'}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Session s;
+    s.p().Dispatch = &Record;
+    Chosen().clear();
+    s.Send(c.Keys);
+    EXPECT_EQ(Chosen(), c.Chosen);
+  }
+}
+
 TEST(WindowEngine, UpAndDownWrapAroundTheItems) {
   struct Case {
     const char* Name;
