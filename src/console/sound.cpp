@@ -15,6 +15,8 @@ std::string_view SoundErrorText(SoundError e) {
       return "no sound font";
     case SoundError::NotBuilt:
       return "playback not built";
+    case SoundError::NoLibrary:
+      return "no FluidSynth";
   }
   return "";
 }

@@ -9,7 +9,7 @@
 namespace fq {
 
 // Why nothing plays. The texts are what the user is told.
-enum class SoundError : std::uint8_t { None, NoDevice, NoFont, NotBuilt };
+enum class SoundError : std::uint8_t { None, NoDevice, NoFont, NotBuilt, NoLibrary };
 
 // "no sound device", "no sound font", "playback not built"; empty for None.
 std::string_view SoundErrorText(SoundError e);

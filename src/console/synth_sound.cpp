@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #if FQ_HAVE_FLUIDSYNTH
 #include <dlfcn.h>
@@ -43,6 +44,80 @@ void Zero(float* left, float* right, int frames) {
 
 namespace {
 
+// FluidSynth is loaded on the first play, not at start-up: its library brings some sixty
+// others with it, and mapping them all before the first frame would take most of the
+// program's start-up. RTLD_GLOBAL, so that ALSA's error handler below can be found.
+struct FluidLibrary {
+  decltype(&::delete_fluid_audio_driver) DeleteAudioDriver = nullptr;
+  decltype(&::delete_fluid_settings) DeleteSettings = nullptr;
+  decltype(&::delete_fluid_synth) DeleteSynth = nullptr;
+  decltype(&::fluid_is_soundfont) IsSoundfont = nullptr;
+  decltype(&::new_fluid_audio_driver2) NewAudioDriver2 = nullptr;
+  decltype(&::new_fluid_settings) NewSettings = nullptr;
+  decltype(&::new_fluid_synth) NewSynth = nullptr;
+  decltype(&::fluid_set_log_function) SetLogFunction = nullptr;
+  decltype(&::fluid_settings_setint) SettingsSetInt = nullptr;
+  decltype(&::fluid_settings_setnum) SettingsSetNum = nullptr;
+  decltype(&::fluid_settings_setstr) SettingsSetStr = nullptr;
+  decltype(&::fluid_synth_cc) SynthCc = nullptr;
+  decltype(&::fluid_synth_channel_pressure) SynthChannelPressure = nullptr;
+  decltype(&::fluid_synth_key_pressure) SynthKeyPressure = nullptr;
+  decltype(&::fluid_synth_noteoff) SynthNoteOff = nullptr;
+  decltype(&::fluid_synth_noteon) SynthNoteOn = nullptr;
+  decltype(&::fluid_synth_pitch_bend) SynthPitchBend = nullptr;
+  decltype(&::fluid_synth_program_change) SynthProgramChange = nullptr;
+  decltype(&::fluid_synth_sfload) SynthSfLoad = nullptr;
+  decltype(&::fluid_synth_system_reset) SynthSystemReset = nullptr;
+  decltype(&::fluid_synth_write_float) SynthWriteFloat = nullptr;
+  bool Loaded = false;
+};
+
+const FluidLibrary& LoadFluid() {
+  static const FluidLibrary library = [] {
+    FluidLibrary lib;
+    void* handle = dlopen(FQ_FLUIDSYNTH_SONAME, RTLD_NOW | RTLD_GLOBAL);
+    if (!handle) return lib;
+    bool all = true;
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+      all = all && fn != nullptr;
+    };
+    get(lib.DeleteAudioDriver, "delete_fluid_audio_driver");
+    get(lib.DeleteSettings, "delete_fluid_settings");
+    get(lib.DeleteSynth, "delete_fluid_synth");
+    get(lib.IsSoundfont, "fluid_is_soundfont");
+    get(lib.NewAudioDriver2, "new_fluid_audio_driver2");
+    get(lib.NewSettings, "new_fluid_settings");
+    get(lib.NewSynth, "new_fluid_synth");
+    get(lib.SetLogFunction, "fluid_set_log_function");
+    get(lib.SettingsSetInt, "fluid_settings_setint");
+    get(lib.SettingsSetNum, "fluid_settings_setnum");
+    get(lib.SettingsSetStr, "fluid_settings_setstr");
+    get(lib.SynthCc, "fluid_synth_cc");
+    get(lib.SynthChannelPressure, "fluid_synth_channel_pressure");
+    get(lib.SynthKeyPressure, "fluid_synth_key_pressure");
+    get(lib.SynthNoteOff, "fluid_synth_noteoff");
+    get(lib.SynthNoteOn, "fluid_synth_noteon");
+    get(lib.SynthPitchBend, "fluid_synth_pitch_bend");
+    get(lib.SynthProgramChange, "fluid_synth_program_change");
+    get(lib.SynthSfLoad, "fluid_synth_sfload");
+    get(lib.SynthSystemReset, "fluid_synth_system_reset");
+    get(lib.SynthWriteFloat, "fluid_synth_write_float");
+    lib.Loaded = all;
+    return lib;
+  }();
+  return library;
+}
+
+bool FluidLoaded() {
+  return LoadFluid().Loaded;
+}
+
+// The library's functions, once FluidLoaded() has said they are there.
+const FluidLibrary& Fluid() {
+  return LoadFluid();
+}
+
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -57,7 +132,7 @@ void QuietLibraries() {
   static std::once_flag once;
   std::call_once(once, [] {
     for (int level = 0; level < LAST_LOG_LEVEL; ++level)
-      fluid_set_log_function(level, nullptr, nullptr);
+      Fluid().SetLogFunction(level, nullptr, nullptr);
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
     // Looked up rather than linked: ALSA is FluidSynth's dependency, not the program's.
@@ -114,20 +189,20 @@ class Engine : public SynthPort {
  public:
   Engine() = default;
   ~Engine() override {
-    if (Synth) delete_fluid_synth(Synth);
-    if (Settings) delete_fluid_settings(Settings);
+    if (Synth) Fluid().DeleteSynth(Synth);
+    if (Settings) Fluid().DeleteSettings(Settings);
   }
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
   bool MakeSettings(const SynthSetup& setup) {
-    Settings = new_fluid_settings();
+    Settings = Fluid().NewSettings();
     if (!Settings) return false;
-    fluid_settings_setnum(Settings, "synth.sample-rate", setup.SampleRate);
+    Fluid().SettingsSetNum(Settings, "synth.sample-rate", setup.SampleRate);
     // The font's samples stay pageable: locking 150 MB in memory is not ours to do.
-    fluid_settings_setint(Settings, "synth.lock-memory", 0);
+    Fluid().SettingsSetInt(Settings, "synth.lock-memory", 0);
     if (!setup.AlsaDevice.empty())
-      fluid_settings_setstr(Settings, "audio.alsa.device", setup.AlsaDevice.c_str());
+      Fluid().SettingsSetStr(Settings, "audio.alsa.device", setup.AlsaDevice.c_str());
     return true;
   }
 
@@ -135,14 +210,14 @@ class Engine : public SynthPort {
     // A file that is no sound font goes on to the other loaders, whose library reports
     // through its own logger.
     StderrMuted quiet;
-    Synth = new_fluid_synth(Settings);
-    if (Synth && fluid_synth_sfload(Synth, fontPath.c_str(), 1) != FLUID_FAILED) return true;
-    if (Synth) delete_fluid_synth(Synth);
+    Synth = Fluid().NewSynth(Settings);
+    if (Synth && Fluid().SynthSfLoad(Synth, fontPath.c_str(), 1) != FLUID_FAILED) return true;
+    if (Synth) Fluid().DeleteSynth(Synth);
     Synth = nullptr;
     return false;
   }
 
-  void Reset() override { fluid_synth_system_reset(Synth); }
+  void Reset() override { Fluid().SynthSystemReset(Synth); }
 
   void Send(const MidiEvent& e) override {
     const int ch = e.Status & 0x0F;
@@ -150,28 +225,28 @@ class Engine : public SynthPort {
     const int d2 = e.Data2 & 0x7F;
     switch (e.Status & 0xF0) {
       case 0x80:
-        fluid_synth_noteoff(Synth, ch, d1);
+        Fluid().SynthNoteOff(Synth, ch, d1);
         break;
       case 0x90:
         if (d2 == 0)
-          fluid_synth_noteoff(Synth, ch, d1);
+          Fluid().SynthNoteOff(Synth, ch, d1);
         else
-          fluid_synth_noteon(Synth, ch, d1, d2);
+          Fluid().SynthNoteOn(Synth, ch, d1, d2);
         break;
       case 0xA0:
-        fluid_synth_key_pressure(Synth, ch, d1, d2);
+        Fluid().SynthKeyPressure(Synth, ch, d1, d2);
         break;
       case 0xB0:
-        fluid_synth_cc(Synth, ch, d1, d2);
+        Fluid().SynthCc(Synth, ch, d1, d2);
         break;
       case 0xC0:
-        fluid_synth_program_change(Synth, ch, d1);
+        Fluid().SynthProgramChange(Synth, ch, d1);
         break;
       case 0xD0:
-        fluid_synth_channel_pressure(Synth, ch, d1);
+        Fluid().SynthChannelPressure(Synth, ch, d1);
         break;
       case 0xE0:
-        fluid_synth_pitch_bend(Synth, ch, d1 | (d2 << 7));
+        Fluid().SynthPitchBend(Synth, ch, d1 | (d2 << 7));
         break;
       default:
         break;
@@ -179,7 +254,7 @@ class Engine : public SynthPort {
   }
 
   void Render(float* left, float* right, int frames) override {
-    fluid_synth_write_float(Synth, frames, left, 0, 1, right, 0, 1);
+    Fluid().SynthWriteFloat(Synth, frames, left, 0, 1, right, 0, 1);
   }
 
   fluid_settings_t* Settings = nullptr;
@@ -189,7 +264,7 @@ class Engine : public SynthPort {
 }  // namespace
 
 bool PlaybackBuilt() {
-  return true;
+  return FluidLoaded();
 }
 
 struct SynthSound::Impl {
@@ -220,8 +295,9 @@ struct SynthSound::Impl {
     Armed.store(false);
     Playing.store(false);
     Stopping.store(false);
+    if (!FluidLoaded()) return SoundError::NoLibrary;
     QuietLibraries();
-    if (!Eng.Synth && fluid_is_soundfont(Setup.FontPath.c_str()) == 0) return SoundError::NoFont;
+    if (!Eng.Synth && Fluid().IsSoundfont(Setup.FontPath.c_str()) == 0) return SoundError::NoFont;
     if (!Eng.Settings && !Eng.MakeSettings(Setup)) return SoundError::NoDevice;
     // The device first: where there is none, the font is not worth loading.
     if (!Setup.Pulled && !OpenDriver()) return SoundError::NoDevice;
@@ -290,9 +366,9 @@ struct SynthSound::Impl {
     StderrMuted quiet;
     SignalsBlocked blocked;
     for (const std::string& name : Setup.Drivers) {
-      if (fluid_settings_setstr(Eng.Settings, "audio.driver", name.c_str()) == FLUID_FAILED)
+      if (Fluid().SettingsSetStr(Eng.Settings, "audio.driver", name.c_str()) == FLUID_FAILED)
         continue;
-      Driver = new_fluid_audio_driver2(Eng.Settings, &Impl::OnAudio, this);
+      Driver = Fluid().NewAudioDriver2(Eng.Settings, &Impl::OnAudio, this);
       if (Driver) {
         DriverName = name;
         DeviceOpen.store(true);
@@ -304,7 +380,7 @@ struct SynthSound::Impl {
 
   void CloseDriver() {
     if (!Driver) return;
-    delete_fluid_audio_driver(Driver);
+    Fluid().DeleteAudioDriver(Driver);
     Driver = nullptr;
     DeviceOpen.store(false);
   }
@@ -397,8 +473,9 @@ std::string SynthSound::DriverName() const {
 
 SoundError RenderSequence(const MidiSequence& seq, RenderedAudio* out, const SynthSetup& setup,
                           std::int64_t fromTick, double tailSeconds) {
+  if (!FluidLoaded()) return SoundError::NoLibrary;
   QuietLibraries();
-  if (fluid_is_soundfont(setup.FontPath.c_str()) == 0) return SoundError::NoFont;
+  if (Fluid().IsSoundfont(setup.FontPath.c_str()) == 0) return SoundError::NoFont;
   Engine eng;
   if (!eng.MakeSettings(setup)) return SoundError::NoDevice;
   if (!eng.StartSynth(setup.FontPath)) return SoundError::NoFont;

@@ -129,13 +129,18 @@ TEST(Sound, ErrorsSayWhyNothingPlays) {
   EXPECT_EQ(SoundErrorText(SoundError::NoDevice), "no sound device");
   EXPECT_EQ(SoundErrorText(SoundError::NoFont), "no sound font");
   EXPECT_EQ(SoundErrorText(SoundError::NotBuilt), "playback not built");
+  EXPECT_EQ(SoundErrorText(SoundError::NoLibrary), "no FluidSynth");
   EXPECT_EQ(SoundErrorText(SoundError::None), "");
   if (!PlaybackBuilt()) {
+    // Built without FluidSynth, or built with it where its library does not load.
+    const auto notPlayable = [](SoundError e) {
+      return e == SoundError::NotBuilt || e == SoundError::NoLibrary;
+    };
     SynthSound sound;
-    EXPECT_EQ(sound.Play(HeldNotes(), 0), SoundError::NotBuilt);
+    EXPECT_TRUE(notPlayable(sound.Play(HeldNotes(), 0)));
     EXPECT_FALSE(sound.Playing());
     RenderedAudio audio;
-    EXPECT_EQ(RenderSequence(HeldNotes(), &audio), SoundError::NotBuilt);
+    EXPECT_TRUE(notPlayable(RenderSequence(HeldNotes(), &audio)));
   }
 }
 

@@ -38,7 +38,7 @@ done
 if grep -qF "Cannot play song:" <<<"$screen"; then
   reason=$(e2e_row 7 | sed 's/^[^│]*│ *//; s/ *│.*$//')
   case "$reason" in
-    "no sound device" | "no sound font" | "playback not built") ;;
+    "no sound device" | "no sound font" | "playback not built" | "no FluidSynth") ;;
     *) e2e_fail "reason '$reason'" ;;
   esac
   e2e_row 5 | grep -qF "│         Error!       │" || e2e_fail "box frame"
@@ -80,4 +80,34 @@ e2e_wait_for "File not saved! Are you sure?" || e2e_fail "no question on Alt-X"
 e2e_keys y
 status=$(e2e_wait_exit)
 [ "$status" = 0 ] || e2e_fail "exit status $status"
+
+# FluidSynth is loaded on the first F5: a machine where its library does not load (here a
+# file of that name that is no library, found first) starts all the same, and F5 says why.
+if ldd "$(realpath "$1")" | grep -q fluidsynth; then
+  e2e_fail "the program links FluidSynth at start-up"
+fi
+if ! grep -aq 'libfluidsynth\.so' "$(realpath "$1")"; then
+  echo "playback_export: ok (built without FluidSynth)"
+  exit 0
+fi
+nolib="$E2E_HOME/nolib"
+mkdir -p "$nolib"
+: > "$nolib/libfluidsynth.so.3"
+e2e_new_server
+e2e_tmux new-session -d -x 80 -y 25 -c "$E2E_DIR" \
+  "LD_LIBRARY_PATH='$nolib' '$(realpath "$1")'; echo \$? > '$E2E_STATUS_FILE'; sleep 600"
+e2e_wait_for "File:" || e2e_fail "no start without the library"
+e2e_keys Down 5
+e2e_wait_for " e:5--" || e2e_fail "typing without the library"
+sleep 0.3
+before=$(colours)
+e2e_keys F5
+e2e_wait_for "no FluidSynth" || e2e_fail "F5 without the library"
+e2e_keys 9
+wait_for_screen "$before" "the editor changed after the box"
+e2e_keys M-x
+e2e_wait_for "File not saved! Are you sure?" || e2e_fail "no question on Alt-X"
+e2e_keys y
+status=$(e2e_wait_exit)
+[ "$status" = 0 ] || e2e_fail "exit status without the library: $status"
 echo "playback_export: ok"

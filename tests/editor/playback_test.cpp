@@ -310,7 +310,7 @@ TEST_P(SoundFaults, ABoxSaysWhyAndTheEditorIsUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(EveryReason, SoundFaults,
                          ::testing::Values(SoundError::NoDevice, SoundError::NoFont,
-                                           SoundError::NotBuilt),
+                                           SoundError::NotBuilt, SoundError::NoLibrary),
                          [](const auto& param) {
                            std::string name(SoundErrorText(param.param));
                            for (char& c : name)
