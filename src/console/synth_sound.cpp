@@ -72,7 +72,8 @@ struct FluidLibrary {
   bool Loaded = false;
 };
 
-const FluidLibrary& LoadFluid() {
+// The library's functions, loaded on the first call; callers ask FluidLoaded() first.
+const FluidLibrary& Fluid() {
   static const FluidLibrary library = [] {
     FluidLibrary lib;
     void* handle = dlopen(FQ_FLUIDSYNTH_SONAME, RTLD_NOW | RTLD_GLOBAL);
@@ -110,12 +111,7 @@ const FluidLibrary& LoadFluid() {
 }
 
 bool FluidLoaded() {
-  return LoadFluid().Loaded;
-}
-
-// The library's functions, once FluidLoaded() has said they are there.
-const FluidLibrary& Fluid() {
-  return LoadFluid();
+  return Fluid().Loaded;
 }
 
 std::int64_t NowNs() {

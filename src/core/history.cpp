@@ -470,31 +470,24 @@ void History::Apply(Song& song, const Change& c, const std::uint8_t* bytes, bool
       PutCells(song.Line(c.Line), c.Col, forward ? bytes + c.Count : bytes, c.Count);
       break;
     case ChangeType::ShiftRight:
+    case ChangeType::ShiftLeft: {
+      // A right shift done, or a left one taken back, opens Count columns at Col; the
+      // other two close them, refilling the last Count columns up to LastCol.
+      const bool opens = (c.Type == ChangeType::ShiftRight) == forward;
+      const std::uint8_t* fill = forward ? in : bytes;
       for (int line = 1; line <= c.Line; ++line) {
         std::uint8_t* cells = song.Line(line);
-        const int k = (line - 1) * c.Count;
-        if (forward) {
+        const std::uint8_t* cellsIn = fill + (line - 1) * c.Count;
+        if (opens) {
           MoveCells(cells, c.Col, c.Col + c.Count, kept);
-          PutCells(cells, c.Col, in + k, c.Count);
+          PutCells(cells, c.Col, cellsIn, c.Count);
         } else {
           MoveCells(cells, c.Col + c.Count, c.Col, kept);
-          PutCells(cells, c.LastCol - c.Count + 1, bytes + k, c.Count);
+          PutCells(cells, c.LastCol - c.Count + 1, cellsIn, c.Count);
         }
       }
       break;
-    case ChangeType::ShiftLeft:
-      for (int line = 1; line <= c.Line; ++line) {
-        std::uint8_t* cells = song.Line(line);
-        const int k = (line - 1) * c.Count;
-        if (forward) {
-          MoveCells(cells, c.Col + c.Count, c.Col, kept);
-          PutCells(cells, c.LastCol - c.Count + 1, in + k, c.Count);
-        } else {
-          MoveCells(cells, c.Col, c.Col + c.Count, kept);
-          PutCells(cells, c.Col, bytes + k, c.Count);
-        }
-      }
-      break;
+    }
   }
 }
 

@@ -192,14 +192,7 @@ void EditorMouse(Program& p, const MouseEvent& m) {
   }
   if (m.Button != MouseButton::Left || !m.Press || m.Motion) return;
   if (m.Row == 1) {
-    for (int b = 1; b <= p.Win.MenuBarCount; ++b) {
-      const MenuDef& d = p.Win.MenuDefs[b];
-      const int first = d.Left + 1;
-      if (m.Col >= first && m.Col < first + static_cast<int>(d.Title.size())) {
-        RunMenuBar(p, static_cast<std::uint8_t>(b));
-        return;
-      }
-    }
+    if (const int menu = MenuTitleAt(p, m.Col)) RunMenuBar(p, static_cast<std::uint8_t>(menu));
     return;
   }
   // A staff cell: the cursor goes there, and the view stays as it is.
@@ -308,15 +301,21 @@ void KeyAction(Program& p, const KeyPress& key) {
   }
 }
 
-}  // namespace
-
-void EditorKey(Program& p, KeyPress key) {
-  KeyAction(p, key);
+// After a key's work: the cursor kept in reach, and the step of the history the key
+// opened closed.
+void FinishKey(Program& p) {
   ClampAndScroll(p);
   if (p.History.StepOpen())
     EndKey(p);
   else
     p.Ed.TypingRun = false;
+}
+
+}  // namespace
+
+void EditorKey(Program& p, KeyPress key) {
+  KeyAction(p, key);
+  FinishKey(p);
 }
 
 void EditorPass(Program& p) {
@@ -363,8 +362,7 @@ void EditorPaste(Program& p, std::string_view text) {
     p.Con.TypeOutPaste(text);
     return;
   }
-  ClampAndScroll(p);
-  if (p.History.StepOpen()) EndKey(p);
+  FinishKey(p);
   if (!notes.empty()) {
     // The staff as the paste left it, under the box.
     EditorDraw(p, false);

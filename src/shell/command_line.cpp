@@ -10,10 +10,9 @@
 #include "console/files.h"
 #include "console/headless_console.h"
 #include "core/key_table.h"
-#include "core/midi_file.h"
-#include "core/musicxml.h"
 #include "core/program.h"
 #include "core/settings.h"
+#include "core/song_export.h"
 #include "core/song_file.h"
 #include "core/tab_text.h"
 #include "core/timing.h"
@@ -375,29 +374,21 @@ int ExportSong(const CommandLine& line, std::string* standardOutput, std::string
     ApplySettingsBytes(*p, *settings);
   OpenStartFile(*p, file);
 
-  // The TAB file's name rule, with the format's own extension.
-  const std::string tabName = TabFileName(p->SongName());
-  const std::string stem = tabName.substr(0, tabName.size() - 4);
   Tempo tempo;
   if (line.Tempo > 0) tempo.Bpm = line.Tempo;
   std::string bytes;
   std::string name;
   try {
-    switch (line.Format) {
-      case ExportFormat::Tab:
-        bytes = BuildTabText(*p);
-        name = tabName;
-        break;
-      case ExportFormat::Midi: {
-        const auto midi = ExportMidi(p->Song, tempo, stem);
-        bytes.assign(midi.begin(), midi.end());
-        name = stem + ".MID";
-        break;
-      }
-      case ExportFormat::MusicXml:
-        bytes = ExportMusicXml(p->Song, tempo, stem);
-        name = stem + ".MUSICXML";
-        break;
+    if (line.Format == ExportFormat::Tab) {
+      bytes = BuildTabText(*p);
+      name = TabFileName(p->SongName());
+    } else {
+      // The files F6 and F7 write, always titled with the song's name.
+      const ExportKind kind =
+          line.Format == ExportFormat::Midi ? ExportKind::Midi : ExportKind::MusicXml;
+      const auto exported = ExportBytes(p->Song, tempo, kind, ExportStem(p->SongName()));
+      bytes.assign(exported.begin(), exported.end());
+      name = ExportFileName(p->SongName(), kind);
     }
   } catch (const std::bad_alloc&) {
     return Fault(error, 1, "not enough memory for the export");

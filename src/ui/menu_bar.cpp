@@ -27,6 +27,15 @@ void RunMenuBar(Program& p, std::uint8_t menu) {
   } while (p.Win.MenuState != MenuStateExit);
 }
 
+int MenuTitleAt(const Program& p, int col) {
+  for (int b = 1; b <= p.Win.MenuBarCount; ++b) {
+    const MenuDef& d = p.Win.MenuDefs[b];
+    const int first = d.Left + 1;
+    if (col >= first && col < first + static_cast<int>(d.Title.size())) return b;
+  }
+  return 0;
+}
+
 // Row 1: four blanks before each title, its first letter red and the rest black on grey.
 void DrawMenuBar(Program& p) {
   Screen& s = p.Scr();

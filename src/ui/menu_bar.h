@@ -10,5 +10,7 @@ struct Program;
 void RunMenuBar(Program& p, std::uint8_t menu);
 // Row 1: the menu titles, first letter red, black on light grey.
 void DrawMenuBar(Program& p);
+// The menu whose title on row 1 covers column col, or 0 for none.
+int MenuTitleAt(const Program& p, int col);
 
 }  // namespace fq
