@@ -43,6 +43,9 @@ struct Song {
   void FillLines(int count);
 };
 
+// The pitch class (0 for C) of a note name: a letter a-g in either case, then '#', 'b' or
+// nothing.
+int PitchClass(char letter, char accidental);
 std::string_view LabelOf(std::uint8_t tuning);
 
 }  // namespace fq

@@ -276,14 +276,6 @@ constexpr auto CellClasses = [] {
   return t;
 }();
 
-int PitchClass(char letter, char accidental) {
-  static constexpr int Naturals[7] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
-  int pc = Naturals[Lower(letter) - 'a'];
-  if (accidental == '#') ++pc;
-  if (accidental == 'b') --pc;
-  return (pc + 12) % 12;
-}
-
 // The high names c to g have a lower-case label above their upper-case one; g# to b have
 // theirs below, after " C:".
 bool LowerIsHigher(int pc) {

@@ -307,15 +307,9 @@ Tempo ClampedTempo(Tempo t) {
 
 int PitchClassOf(std::uint8_t tuning) {
   if (tuning == 0 || tuning >= TuningCount) return -1;
-  static constexpr int Naturals[7] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
   const std::string_view label = LabelOf(tuning);
-  const int at = label[0] == ' ' ? 1 : 0;
-  char letter = label[at];
-  if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
-  int pc = Naturals[letter - 'a'];
-  if (at == 0 && label[1] == 'b') --pc;
-  if (at == 0 && label[1] == '#') ++pc;
-  return (pc + 12) % 12;
+  // " e:" is a letter alone, "eb:" a letter and its accidental.
+  return label[0] == ' ' ? PitchClass(label[1], 0) : PitchClass(label[0], label[1]);
 }
 
 std::vector<int> OpenPitches(const Song& song) {
