@@ -67,24 +67,12 @@ TEST(FreeMemory, TheLeastOfTheSystemAndEveryCgroupAboveTheProgram) {
 }
 
 TEST(FreeMemory, TheAddressSpaceLimitCountsWhatTheProcessHasTaken) {
-  // In a child of its own, so the limit stays there.
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    std::ifstream statm("/proc/self/statm");
-    std::uint64_t pages = 0;
-    statm >> pages;
-    const std::uint64_t size = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-    const std::uint64_t room = 64 * MiB;
-    rlimit limit{size + room, size + room};
-    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+  const std::uint64_t room = 64 * MiB;
+  EXPECT_TRUE(UnderAddressSpaceLimit(room, [&] {
     const std::uint64_t free = FreeMemoryNow();
     // The room left, less what the process took since it was measured.
-    _exit(free <= room && free > room - 8 * MiB ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return free <= room && free > room - 8 * MiB;
+  }));
 }
 
 }  // namespace

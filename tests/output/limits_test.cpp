@@ -54,28 +54,16 @@ TEST_F(Limits, ASpoolerThatHangsIsTheDeviceFaultAndIsEnded) {
 TEST_F(Limits, AnAddressSpaceLimitLeavesTooLittleForTheViewer) {
   con.RealFreeMemory = true;
   RunEditor();
-  // In a child of its own, so the limit stays there.
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    std::ifstream statm("/proc/self/statm");
-    std::uint64_t pages = 0;
-    statm >> pages;
-    const std::uint64_t size = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-    // Room for a little, not for the viewer's page.
-    rlimit limit{size + 100000, size + 100000};
-    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+  // Room for a little, not for the viewer's page.
+  EXPECT_TRUE(UnderAddressSpaceLimit(100000, [&] {
     bool box5 = false;
     try {
       OutputTab(p, 2);
     } catch (const KeysExhausted&) {
       box5 = ShowsBox(p, 50, 10, "Not enough memory to");
     }
-    _exit(box5 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return box5;
+  }));
   // Without the limit the viewer opens.
   bool viewer = false;
   try {
@@ -102,17 +90,8 @@ TEST_F(Limits, MemoryThatRunsOutOnTheWayIsBoxFiveNotAnEnd) {
   con.RealFreeMemory = true;
   for (std::uint8_t mode : {2, 3}) {
     SCOPED_TRACE(int{mode});
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      std::ifstream statm("/proc/self/statm");
-      std::uint64_t pages = 0;
-      statm >> pages;
-      const std::uint64_t size = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-      // Room enough for the check and the text, not for the page.
-      const std::uint64_t room = 4 << 20;
-      rlimit limit{size + room, size + room};
-      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    // Room enough for the check and the text, not for the page.
+    EXPECT_TRUE(UnderAddressSpaceLimit(4 << 20, [&] {
       const auto screen = con.Scr.Cells();
       bool box5 = false;
       try {
@@ -122,11 +101,8 @@ TEST_F(Limits, MemoryThatRunsOutOnTheWayIsBoxFiveNotAnEnd) {
         PopWindow(p);
       }
       // Afterwards the screen is the editor's as it was.
-      _exit(box5 && con.Scr.Cells() == screen && con.Printed.empty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      return box5 && con.Scr.Cells() == screen && con.Printed.empty();
+    }));
   }
 }
 

@@ -1,6 +1,8 @@
 #include "support/fixture.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,22 @@
 #include "editor/key_loop.h"
 
 namespace fq::test {
+
+bool UnderAddressSpaceLimit(std::uint64_t room, const std::function<bool()>& check) {
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    statm >> pages;
+    const std::uint64_t size = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{size + room, size + room};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 std::vector<std::string> DirEntries(const std::string& dir) {
   std::vector<std::string> names;

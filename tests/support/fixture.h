@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +33,11 @@ class TempDir {
  private:
   std::string Path_;
 };
+
+// Runs check in a child process of its own whose address space is capped at what it has
+// mapped plus room bytes, so the limit stays there; true when check gave true. A test uses
+// it for a real `ulimit -v`.
+bool UnderAddressSpaceLimit(std::uint64_t room, const std::function<bool()>& check);
 
 // The names in a directory, sorted; none when it does not exist.
 std::vector<std::string> DirEntries(const std::string& dir);
