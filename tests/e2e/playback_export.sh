@@ -7,27 +7,11 @@ set -euo pipefail
 source "$(dirname "$0")/lib/tmux.bash"
 
 e2e_start "$1"
-# The text of every row, and the colours of the staff's rows (tmux keeps the text colour of
-# a blank cell as it was written, which no one sees, so rows of blanks compare as text).
-colours() {
-  e2e_screen
-  e2e_tmux capture-pane -p -e -S 5 -E 10
-}
-
-# Waits up to 10 seconds for the screen, with the staff's colours, to be $1 again.
-wait_for_screen() {
-  for _ in $(seq 100); do
-    [ "$(colours)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  diff <(echo "$1") <(colours) >&2 || true
-  e2e_fail "$2"
-}
 
 e2e_keys Down 0 3 5 C-b 7
 e2e_wait_for " e:0--3--5--|7--" || e2e_fail "riff"
 sleep 0.3
-before=$(colours)
+before=$(e2e_staff_snapshot)
 
 e2e_keys F5
 for _ in $(seq 100); do
@@ -44,13 +28,13 @@ if grep -qF "Cannot play song:" <<<"$screen"; then
   e2e_row 5 | grep -qF "│         Error!       │" || e2e_fail "box frame"
   # The key that closes the box would otherwise be a fret after the 7.
   e2e_keys 9
-  wait_for_screen "$before" "the editor changed after the box"
+  e2e_wait_for_snapshot "$before" "the editor changed after the box"
   echo "playback_export: F5 says '$reason'"
 elif grep -qF "Playing at 120 BPM" <<<"$screen"; then
   e2e_keys Up
   e2e_wait_for "Playing at 125 BPM" || e2e_fail "tempo"
   e2e_keys Escape
-  wait_for_screen "$before" "the editor changed after playback"
+  e2e_wait_for_snapshot "$before" "the editor changed after playback"
   echo "playback_export: F5 played"
 else
   e2e_fail "F5 showed neither a box nor playback"
@@ -100,11 +84,11 @@ e2e_wait_for "File:" || e2e_fail "no start without the library"
 e2e_keys Down 5
 e2e_wait_for " e:5--" || e2e_fail "typing without the library"
 sleep 0.3
-before=$(colours)
+before=$(e2e_staff_snapshot)
 e2e_keys F5
 e2e_wait_for "no FluidSynth" || e2e_fail "F5 without the library"
 e2e_keys 9
-wait_for_screen "$before" "the editor changed after the box"
+e2e_wait_for_snapshot "$before" "the editor changed after the box"
 e2e_keys M-x
 e2e_wait_for "File not saved! Are you sure?" || e2e_fail "no question on Alt-X"
 e2e_keys y

@@ -34,18 +34,6 @@ start() {
     "XDG_RUNTIME_DIR='$runtime' HOME='$E2E_HOME/home' '$bin'; echo \$? > '$E2E_STATUS_FILE'; sleep 600"
   e2e_wait_for "File:"
 }
-snapshot() {
-  e2e_screen
-  e2e_tmux capture-pane -p -e -S 5 -E 10
-}
-wait_for_screen() {
-  for _ in $(seq 150); do
-    [ "$(snapshot)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  diff <(echo "$1") <(snapshot) >&2 || true
-  e2e_fail "$2"
-}
 marker_column() { e2e_row 2 | sed 's/▼.*//' | wc -m; }
 
 start
@@ -55,7 +43,7 @@ for _ in $(seq 10); do e2e_keys 0 3 5 7; done
 e2e_keys Home
 e2e_wait_for "Normal Insert                          FastNum      1" || e2e_fail "cursor home"
 sleep 0.3
-before=$(snapshot)
+before=$(e2e_staff_snapshot)
 
 e2e_keys F5
 e2e_wait_for "Playing at 120 BPM    Up/Down: tempo    any other key: stop" || e2e_fail "no playback"
@@ -64,17 +52,17 @@ for _ in $(seq 100); do [ "$(marker_column)" -gt 8 ] && break; sleep 0.1; done
 e2e_keys Up
 e2e_wait_for "Playing at 125 BPM" || e2e_fail "Up did not change the tempo"
 e2e_keys Escape
-wait_for_screen "$before" "the editor is not as before after Esc"
+e2e_wait_for_snapshot "$before" "the editor is not as before after Esc"
 e2e_screen | grep -qF "Playing at" && e2e_fail "row 19 stayed"
 
 # Two notes marked: they play, the sound dies away, and the screen comes back by itself.
 e2e_keys S-Right S-Right S-Right S-Right S-Right
 e2e_wait_for "FastNum      6" || e2e_fail "mark"
 sleep 0.3
-marked=$(snapshot)
+marked=$(e2e_staff_snapshot)
 e2e_keys F5
 e2e_wait_for "Playing at 125 BPM" || e2e_fail "the mark does not play"
-wait_for_screen "$marked" "the editor is not as before once the mark has played"
+e2e_wait_for_snapshot "$marked" "the editor is not as before once the mark has played"
 
 # A hang-up while the song plays.
 e2e_keys Right F5

@@ -46,6 +46,25 @@ e2e_screen() { e2e_tmux capture-pane -p; }
 
 e2e_keys() { e2e_tmux send-keys "$@"; }
 
+# The text of every row, and the colours of the staff's rows 5 to 10 (tmux keeps the text
+# colour of a blank cell as it was written, which no one sees, so rows of blanks compare as
+# text).
+e2e_staff_snapshot() {
+  e2e_screen
+  e2e_tmux capture-pane -p -e -S 5 -E 10
+}
+
+# Waits up to 15 seconds for e2e_staff_snapshot to be $1 again; else fails with $2 and the
+# difference.
+e2e_wait_for_snapshot() {
+  for _ in $(seq 150); do
+    [ "$(e2e_staff_snapshot)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  diff <(echo "$1") <(e2e_staff_snapshot) >&2 || true
+  e2e_fail "$2"
+}
+
 # Waits up to 10 seconds for TEXT to appear on the screen.
 e2e_wait_for() {
   local text=$1
